@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+
+// Cell attributes beyond the two colours.
+inline constexpr std::uint8_t kAttrUnderline = 1;
+inline constexpr std::uint8_t kAttrBold = 2;
+inline constexpr std::uint8_t kAttrReverse = 4;
+
+// One character cell. Colours are indexes of the 16-colour text palette
+// (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
+// 8..15 their bright forms).
+struct Cell {
+  char32_t ch = U' ';
+  std::int16_t fg = 7;
+  std::int16_t bg = 0;
+  std::uint8_t attrs = 0;
+
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A rectangle of cells, line-major. Every write outside the rectangle is
+// clipped, so callers may draw without checking bounds.
+class CellGrid {
+ public:
+  CellGrid() = default;
+  CellGrid(std::int16_t lines, std::int16_t columns, Cell fill = {});
+
+  std::int16_t Lines() const { return lines_; }
+  std::int16_t Columns() const { return columns_; }
+
+  bool Contains(std::int16_t line, std::int16_t column) const;
+  const Cell& At(std::int16_t line, std::int16_t column) const;  // precondition: Contains
+  void Set(std::int16_t line, std::int16_t column, Cell cell);   // clipped
+  void Fill(Cell cell);
+  void FillRect(std::int16_t top, std::int16_t left, std::int16_t height, std::int16_t width,
+                Cell cell);
+  // Writes UTF-8 text from (line, column) on, one cell per code point, clipped.
+  void PutText(std::int16_t line, std::int16_t column, std::string_view utf8, std::int16_t fg,
+               std::int16_t bg, std::uint8_t attrs = 0);
+  // Resizes, keeping the cells that stay inside; new cells get `fill`.
+  void Resize(std::int16_t lines, std::int16_t columns, Cell fill = {});
+
+ private:
+  std::int16_t lines_ = 0;
+  std::int16_t columns_ = 0;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace tk
