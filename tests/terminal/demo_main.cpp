@@ -1,7 +1,7 @@
 // A small program on the real terminal backend for the end-to-end tests: it
 // echoes typed keys, reports the last event and the terminal size, and shows
 // a notice while the terminal is too small.
-//   terminal_demo [--pid-file PATH] [--throw-on CHAR]
+//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes]
 #include <unistd.h>
 #include <clocale>
 #include <cstdio>
@@ -22,6 +22,7 @@ constexpr std::int16_t kTitleBack = 5;
 struct Options {
   std::string pidFile;
   char32_t throwOn = 0;
+  bool hideCursor = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -32,6 +33,8 @@ Options ParseOptions(int argc, char** argv) {
       options.pidFile = argv[i + 1];
     if (name == "--throw-on")
       options.throwOn = static_cast<unsigned char>(argv[i + 1][0]);
+    if (name == "--hide-cursor")
+      options.hideCursor = std::string(argv[i + 1]) == "yes";
   }
   return options;
 }
@@ -161,7 +164,9 @@ int main(int argc, char** argv) {
   DemoState state;
   tk::CellGrid grid;
   for (;;) {
-    backend->Present(grid, Draw(grid, backend->Size(), state));
+    tk::CursorState cursor = Draw(grid, backend->Size(), state);
+    cursor.visible = cursor.visible && !options.hideCursor;
+    backend->Present(grid, cursor);
     const auto event = backend->NextEvent(-1);
     if (!event)
       continue;

@@ -281,19 +281,28 @@ TEST_F(TerminalE2eTmux, ColorsReachTheTerminal) {
 struct EndCase {
   const char* what;
   int signal;  // sent to the demo; 0: the demo fails by itself on '!'
+  bool hideCursor;
   const char* status;
 };
 
 constexpr EndCase kEndCases[] = {
-    {"SIGTERM", SIGTERM, "0\n"},   {"SIGHUP", SIGHUP, "0\n"},          {"SIGINT", SIGINT, "0\n"},
-    {"SIGABRT", SIGABRT, "134\n"}, {"uncaught exception", 0, "134\n"},
+    {"SIGTERM", SIGTERM, false, "0\n"},
+    {"SIGTERM, cursor hidden", SIGTERM, true, "0\n"},
+    {"SIGHUP", SIGHUP, false, "0\n"},
+    {"SIGINT", SIGINT, false, "0\n"},
+    {"SIGABRT, cursor hidden", SIGABRT, true, "134\n"},
+    {"uncaught exception", 0, false, "134\n"},
 };
 
 TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
   for (const auto& c : kEndCases) {
     SCOPED_TRACE(c.what);
-    DemoPane pane(OnTerminal("xterm-256color", "--throw-on !"));
+    const std::string hide = c.hideCursor ? " --hide-cursor yes" : "";
+    DemoPane pane(OnTerminal("xterm-256color", "--throw-on !" + hide));
     ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    const std::string modes =
+        "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}";
+    EXPECT_EQ(pane.Display(modes), c.hideCursor ? "1 0 1 1\n" : "1 1 1 1\n");
     const pid_t pid = pane.DemoPid();
     ASSERT_GT(pid, 0);
     if (c.signal != 0) {
@@ -304,7 +313,7 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_EQ(pane.File("status"), c.status);
     EXPECT_EQ(pane.File("after"), pane.File("before"));
-    EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
+    EXPECT_EQ(pane.Display(modes), "0 1 0 0\n");
   }
 }
 
@@ -323,6 +332,32 @@ TEST_F(TerminalE2eTmux, CtrlZSuspendsAndResumeRedraws) {
   pane.Keys("C-c");
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
   EXPECT_EQ(pane.File("after"), pane.File("before"));
+}
+
+TEST_F(TerminalE2eTmux, UnusableTerminalTypeIsReportedAndChangesNothing) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  constexpr Case kCases[] = {{"no-such-terminal", "Unknown terminal type \"no-such-terminal\""},
+                             {"", "TERM is not set"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.term);
+    DemoPane pane(OnTerminal(c.term));
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.File("status"), "1\n");
+    EXPECT_NE(pane.Screen().find(c.message), std::string::npos) << pane.Screen();
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+  }
+}
+
+TEST(TerminalDemoStart, WithoutControllingTerminalOpenFails) {
+  if (std::system("command -v setsid >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no setsid";
+  const std::string output = RunCommand("setsid -w env TERM=xterm-256color " +
+                                        Quote(TERMINAL_DEMO_PATH) + " </dev/null 2>&1; echo $?");
+  EXPECT_NE(output.find("Cannot open the controlling terminal"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "1\n") << output;
 }
 
 }  // namespace
