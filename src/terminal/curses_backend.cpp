@@ -159,6 +159,9 @@ class CursesSession {
   void SetUpColors();
 
   std::optional<RawInput> Read(int timeoutMs);
+  // One wait of at most `waitMs`; input the look-ahead left over comes first.
+  std::optional<RawInput> Await(int waitMs);
+  std::optional<tk::Event> Deliver(const Decoded& decoded);
   DecodeContext Context();
   void Suspend();
 
@@ -420,37 +423,47 @@ void CursesSession::Suspend() {
   repaintAll_ = true;
 }
 
+std::optional<RawInput> CursesSession::Await(int waitMs) {
+  if (leftover_)
+    return std::exchange(leftover_, std::nullopt);
+  const auto started = Clock::now();
+  auto input = Read(waitMs);
+  const bool failedAtOnce =
+      !input && waitMs >= 10 && Clock::now() - started < std::chrono::milliseconds(1);
+  quickErrors_ = failedAtOnce ? quickErrors_ + 1 : 0;
+  return input;
+}
+
+std::optional<tk::Event> CursesSession::Deliver(const Decoded& decoded) {
+  leftover_ = decoded.leftover;
+  switch (decoded.kind) {
+    case Decoded::Kind::Suspend:
+      Suspend();
+      return tk::RedrawEvent{};
+    case Decoded::Kind::Event:
+      if (std::holds_alternative<tk::ResizeEvent>(decoded.event))
+        repaintAll_ = true;
+      return decoded.event;
+    case Decoded::Kind::Nothing:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::optional<tk::Event> CursesSession::NextEvent(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   const DecodeContext context = Context();
   for (;;) {
-    if (TerminalGuard::QuitRequested())
+    if (TerminalGuard::QuitRequested() || quickErrors_ >= kLostTerminalErrors)
       return tk::QuitEvent{};
     const auto remaining =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     const int wait = timeoutMs < 0
                          ? kSignalPollMs
                          : static_cast<int>(std::clamp<long long>(remaining, 0, kSignalPollMs));
-    std::optional<RawInput> input = std::exchange(leftover_, std::nullopt);
-    const auto started = Clock::now();
-    if (!input)
-      input = Read(wait);
-    if (input) {
-      quickErrors_ = 0;
-      const Decoded decoded = DecodeInput(*input, context);
-      leftover_ = decoded.leftover;
-      if (decoded.kind == Decoded::Kind::Suspend) {
-        Suspend();
-        return tk::RedrawEvent{};
-      }
-      if (decoded.kind == Decoded::Kind::Event) {
-        if (std::holds_alternative<tk::ResizeEvent>(decoded.event))
-          repaintAll_ = true;
-        return decoded.event;
-      }
-    } else if (wait >= 10 && Clock::now() - started < std::chrono::milliseconds(1)) {
-      if (++quickErrors_ >= kLostTerminalErrors)
-        return tk::QuitEvent{};
+    if (const auto input = Await(wait)) {
+      if (auto event = Deliver(DecodeInput(*input, context)))
+        return event;
     }
     if (timeoutMs >= 0 && Clock::now() >= deadline && !leftover_)
       return std::nullopt;

@@ -1,6 +1,8 @@
 // The demonstration program on the real backend, in a private tmux server.
 // Every wait polls the pane with a deadline; nothing sleeps for a fixed time.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -358,6 +360,37 @@ TEST(TerminalDemoStart, WithoutControllingTerminalOpenFails) {
                                         Quote(TERMINAL_DEMO_PATH) + " </dev/null 2>&1; echo $?");
   EXPECT_NE(output.find("Cannot open the controlling terminal"), std::string::npos) << output;
   EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "1\n") << output;
+}
+
+// Under nohup the hang-up signal is ignored: when the terminal goes away the
+// program must still end instead of spinning on failed reads.
+TEST(TerminalDemoStart, EndsWhenTheTerminalIsGoneAndHangUpIsIgnored) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGHUP, SIG_IGN);
+    setenv("TERM", "xterm-256color", 1);
+    execl(TERMINAL_DEMO_PATH, TERMINAL_DEMO_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  const bool started = PollUntil([&] {
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0)
+      seen.append(buffer, static_cast<std::size_t>(n));
+    return seen.find("Terminal demo") != std::string::npos || n <= 0;
+  });
+  EXPECT_TRUE(started && seen.find("Terminal demo") != std::string::npos);
+  close(master);
+  int status = 0;
+  const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "still running after the terminal closed";
 }
 
 }  // namespace
