@@ -1,5 +1,6 @@
 // The demonstration program on the real backend, in a private tmux server.
 // Every wait polls the pane with a deadline; nothing sleeps for a fixed time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -374,15 +375,18 @@ TEST(TerminalDemoStart, EndsWhenTheTerminalIsGoneAndHangUpIsIgnored) {
     execl(TERMINAL_DEMO_PATH, TERMINAL_DEMO_PATH, static_cast<char*>(nullptr));
     _exit(127);
   }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   std::string seen;
+  bool closedEarly = false;
   const bool started = PollUntil([&] {
     char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n > 0)
       seen.append(buffer, static_cast<std::size_t>(n));
-    return seen.find("Terminal demo") != std::string::npos || n <= 0;
+    closedEarly = n == 0 || (n < 0 && errno != EAGAIN);
+    return seen.find("Terminal demo") != std::string::npos || closedEarly;
   });
-  EXPECT_TRUE(started && seen.find("Terminal demo") != std::string::npos);
+  EXPECT_TRUE(started && !closedEarly) << seen;
   close(master);
   int status = 0;
   const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
