@@ -172,7 +172,33 @@ class TerminalE2e : public ::testing::TestWithParam<const char*> {
 
 constexpr const char* kTerminals[] = {"xterm-256color", "tmux-256color", "linux", "vt100"};
 
+struct KeyCase {
+  const char* keys;  // as tmux send-keys names them
+  const char* last;  // the demo's report
+  // tmux sends xterm's sequences; where a terminal description names others
+  // or none, the key cannot arrive as itself.
+  const char* unknownOn;
+};
+
+// Consecutive cases report different events, so each wait sees its own key.
+constexpr KeyCase kKeyCases[] = {
+    {"Left", "key Left shift 0", ""},
+    {"Enter", "key Enter shift 0", ""},
+    {"BTab", "key Tab shift 1", ""},
+    {"M-x", "key Char 'x' shift 4", ""},
+    {"Escape", "key Escape shift 0", ""},
+    {"M-Space", "key Char ' ' shift 4", ""},
+    {"Tab", "key Tab shift 0", ""},
+    {"DC", "key Delete shift 0", "vt100"},
+    {"S-Up", "key Up shift 1", "linux vt100"},
+    {"C-Left", "key Left shift 2", "linux vt100"},
+    {"M-Right", "key Right shift 4", "linux vt100"},
+    {"PPage", "key PageUp shift 0", "vt100"},
+    {"F5", "key F5 shift 0", "linux vt100"},
+};
+
 TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
+  const std::string term = GetParam();
   DemoPane pane(OnTerminal(GetParam()));
   ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
   const std::string start = pane.Screen();
@@ -185,21 +211,14 @@ TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
   pane.Keys("BSpace");
   ASSERT_TRUE(pane.WaitForScreen("Last: key Backspace shift 0")) << pane.Screen();
   EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos);
-  pane.Keys("Left");
-  EXPECT_TRUE(pane.WaitForScreen("Last: key Left shift 0")) << pane.Screen();
-  pane.Keys("BTab");
-  EXPECT_TRUE(pane.WaitForScreen("Last: key Tab shift 1")) << pane.Screen();
-  pane.Keys("M-x");
-  EXPECT_TRUE(pane.WaitForScreen("Last: key Char 'x' shift 4")) << pane.Screen();
-  pane.Keys("Escape");
-  EXPECT_TRUE(pane.WaitForScreen("Last: key Escape shift 0")) << pane.Screen();
-  // tmux sends xterm's function-key sequences, which the linux and vt100
-  // descriptions do not know.
-  if (std::string(GetParam()).find("256color") != std::string::npos) {
-    pane.Keys("F5");
-    EXPECT_TRUE(pane.WaitForScreen("Last: key F5 shift 0")) << pane.Screen();
+  for (const auto& c : kKeyCases) {
+    if (std::string(c.unknownOn).find(term) != std::string::npos)
+      continue;
+    SCOPED_TRACE(c.keys);
+    pane.Keys(c.keys);
+    EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
   }
-  EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos) << "Alt+x must not type x";
+  EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos) << "only plain keys type";
 }
 
 TEST_P(TerminalE2e, CtrlCEndsAndRestoresTheTerminal) {
