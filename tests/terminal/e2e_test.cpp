@@ -103,9 +103,10 @@ class DemoPane {
     std::ofstream(dir_ / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
     // No console mouse server answers inside tmux: keep curses from asking
     // one (libgpm) under TERM=linux.
-    const std::string demo = "env NCURSES_GPM_TERMS= TERM=" + options.term + " " +
-                             Quote(TERMINAL_DEMO_PATH) + " --pid-file " + Path("pid") + " " +
-                             options.demoArgs;
+    const std::string demo =
+        "env NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" + Quote(LSAN_SUPPRESSIONS_PATH) +
+        " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) + " --pid-file " + Path("pid") +
+        " " + options.demoArgs;
     std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
     if (options.jobControl) {
       script += "set -m; " + demo + "; stty -g > " + Path("stopped.part") + "; mv " +
