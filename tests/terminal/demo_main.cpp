@@ -1,6 +1,6 @@
 // A small program on the real terminal backend for the end-to-end tests: it
 // echoes typed keys, reports the last event and the terminal size, and shows
-// a notice while the terminal is too small.
+// a notice while the terminal is too small; Ctrl+G rings the bell.
 //   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes]
 #include <unistd.h>
 #include <clocale>
@@ -134,7 +134,7 @@ tk::CursorState Draw(tk::CellGrid& grid, tk::TerminalSize size, const DemoState&
   return {3, caret, true};
 }
 
-void Apply(const tk::Event& event, DemoState& state, const Options& options) {
+void Apply(const tk::Event& event, DemoState& state, const Options& options, tk::Backend& backend) {
   state.lastEvent = Describe(event);
   const auto* key = std::get_if<tk::KeyEvent>(&event);
   if (key == nullptr)
@@ -142,6 +142,9 @@ void Apply(const tk::Event& event, DemoState& state, const Options& options) {
   if (options.throwOn != 0 && key->key == tk::Key::Char && key->ch == options.throwOn) {
     throw std::runtime_error("demo: asked to fail");
   }
+  constexpr char32_t kCtrlG = 7;
+  if (key->key == tk::Key::Char && key->ch == kCtrlG)
+    backend.Bell();
   if (key->key == tk::Key::Char && key->shift == 0)
     state.typed += Utf8(key->ch);
   if (key->key == tk::Key::Backspace && !state.typed.empty())
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
       continue;
     if (std::holds_alternative<tk::QuitEvent>(*event))
       break;
-    Apply(*event, state, options);
+    Apply(*event, state, options, *backend);
   }
   return 0;
 }

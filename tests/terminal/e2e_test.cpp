@@ -266,6 +266,14 @@ TEST_F(TerminalE2eTmux, MouseClickUnderBothEncodings) {
   }
 }
 
+TEST_F(TerminalE2eTmux, BellReachesTheTerminal) {
+  DemoPane pane(OnTerminal("xterm-256color"));
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  EXPECT_EQ(pane.Display("#{window_bell_flag}"), "0\n");
+  pane.Keys("C-g");
+  EXPECT_TRUE(PollUntil([&] { return pane.Display("#{window_bell_flag}") == "1\n"; }));
+}
+
 TEST_F(TerminalE2eTmux, ResizeBelowTheMinimumAndBackKeepsTheState) {
   DemoPane pane(OnTerminal("xterm-256color"));
   ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
