@@ -163,7 +163,7 @@ class CursesSession {
   std::optional<RawInput> Await(int waitMs);
   std::optional<tk::Event> Deliver(const Decoded& decoded);
   DecodeContext Context();
-  void Suspend();
+  bool Suspend();
 
   void ResetShown(int rows, int columns, const tk::CellGrid& frame);
   bool DrawCell(int line, int column, const tk::Cell& cell);
@@ -406,14 +406,19 @@ DecodeContext CursesSession::Context() {
 }
 
 // Ctrl+Z under raw mode: leave curses, stop as the shell expects, and on
-// resume give the whole screen to the terminal again.
-void CursesSession::Suspend() {
+// resume give the whole screen to the terminal again. Where SIGTSTP is
+// ignored, whoever started the program does not want it stopped: nothing
+// happens then.
+bool CursesSession::Suspend() {
+  struct sigaction previous {};
+  if (sigaction(SIGTSTP, nullptr, &previous) != 0 ||
+      (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN))
+    return false;
   endwin();
   struct sigaction defaultAction {};
-  struct sigaction previous {};
   defaultAction.sa_handler = SIG_DFL;
   sigemptyset(&defaultAction.sa_mask);
-  sigaction(SIGTSTP, &defaultAction, &previous);
+  sigaction(SIGTSTP, &defaultAction, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &previous, nullptr);
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
@@ -421,6 +426,7 @@ void CursesSession::Suspend() {
   wrefresh(stdscr);
   cursorVisibility_ = -1;
   repaintAll_ = true;
+  return true;
 }
 
 std::optional<RawInput> CursesSession::Await(int waitMs) {
@@ -438,8 +444,9 @@ std::optional<tk::Event> CursesSession::Deliver(const Decoded& decoded) {
   leftover_ = decoded.leftover;
   switch (decoded.kind) {
     case Decoded::Kind::Suspend:
-      Suspend();
-      return tk::RedrawEvent{};
+      if (Suspend())
+        return tk::RedrawEvent{};
+      break;
     case Decoded::Kind::Event:
       if (std::holds_alternative<tk::ResizeEvent>(decoded.event))
         repaintAll_ = true;

@@ -81,6 +81,8 @@ struct PaneOptions {
   // Runs the demo as a job of its own so that Ctrl+Z stops it; the script
   // then records the terminal modes and brings it back with fg.
   bool jobControl = false;
+  // Starts the demo with SIGTSTP ignored, as a caller does that forbids stopping.
+  bool ignoreStop = false;
 };
 
 PaneOptions OnTerminal(const char* term, std::string demoArgs = {}) {
@@ -108,6 +110,8 @@ class DemoPane {
         " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) + " --pid-file " + Path("pid") +
         " " + options.demoArgs;
     std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
+    if (options.ignoreStop)
+      script += "trap '' TSTP; ";
     if (options.jobControl) {
       script += "set -m; " + demo + "; stty -g > " + Path("stopped.part") + "; mv " +
                 Path("stopped.part") + " " + Path("stopped") + "; fg; ";
@@ -149,6 +153,7 @@ class DemoPane {
     return PollUntil([&] { return fs::exists(dir_ / name); });
   }
   std::string File(const std::string& name) const { return ReadWholeFile(dir_ / name); }
+  const fs::path& Dir() const { return dir_; }
 
   pid_t DemoPid() const {
     if (!PollUntil([&] { return !File("pid").empty(); }))
@@ -423,6 +428,21 @@ TEST(TerminalDemoStart, EndsWhenTheTerminalIsGoneAndHangUpIsIgnored) {
     waitpid(child, &status, 0);
   }
   EXPECT_TRUE(ended) << "still running after the terminal closed";
+}
+
+TEST_F(TerminalE2eTmux, CtrlZDoesNotStopWhereStoppingIsIgnored) {
+  PaneOptions options;
+  options.jobControl = true;
+  options.ignoreStop = true;
+  DemoPane pane(options);
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  pane.Type("abc");
+  ASSERT_TRUE(pane.WaitForScreen("Typed: abc")) << pane.Screen();
+  pane.Keys("C-z");
+  pane.Type("d");
+  ASSERT_TRUE(pane.WaitForScreen("Typed: abcd")) << pane.Screen();
+  EXPECT_FALSE(fs::exists(pane.Dir() / "stopped"));
+  EXPECT_EQ(pane.Screen().find("Last: redraw"), std::string::npos);
 }
 
 }  // namespace
