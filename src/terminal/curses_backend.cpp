@@ -114,8 +114,8 @@ const cchar_t* AlternateGlyph(char32_t ch) {
       return WACS_D_BTEE;
     case U'\u256C':
       return WACS_D_PLUS;
-    case U'\u2591':
-      return WACS_BOARD;
+    case U'\u2591':  // few terminals have the board; the checker board is close
+      return WACS_CKBOARD;
     case U'\u2592':
       return WACS_CKBOARD;
     case U'\u2588':
@@ -133,6 +133,54 @@ const cchar_t* AlternateGlyph(char32_t ch) {
     default:
       return nullptr;
   }
+}
+
+// The single line standing in for a double one (U+2550..U+256C); 0 for others.
+char32_t SingleLineOf(char32_t ch) {
+  constexpr std::array<std::pair<char32_t, char32_t>, 11> kSingle = {{
+      {U'\u2550', U'\u2500'},
+      {U'\u2551', U'\u2502'},
+      {U'\u2554', U'\u250C'},
+      {U'\u2557', U'\u2510'},
+      {U'\u255A', U'\u2514'},
+      {U'\u255D', U'\u2518'},
+      {U'\u2560', U'\u251C'},
+      {U'\u2563', U'\u2524'},
+      {U'\u2566', U'\u252C'},
+      {U'\u2569', U'\u2534'},
+      {U'\u256C', U'\u253C'},
+  }};
+  for (const auto& [doubleLine, singleLine] : kSingle) {
+    if (doubleLine == ch)
+      return singleLine;
+  }
+  return 0;
+}
+
+// True when `glyph` goes out through the alternate set and the terminal's
+// acsc capability (pairs of a vt100 letter and the terminal's own) has it.
+bool DrawnByAlternateSet(const cchar_t* glyph) {
+  std::array<wchar_t, CCHARW_MAX + 1> text{};
+  attr_t attrs = 0;
+  short pair = 0;
+  if (getcchar(glyph, text.data(), &attrs, &pair, nullptr) != OK || !(attrs & A_ALTCHARSET))
+    return false;
+  const std::string pairs = TerminfoString("acsc");
+  for (std::size_t i = 0; i < pairs.size(); i += 2) {
+    if (static_cast<unsigned char>(pairs[i]) == static_cast<unsigned>(text[0]))
+      return true;
+  }
+  return false;
+}
+
+// Without UTF-8, curses draws the double lines that the terminal's alternate
+// set lacks as ASCII (+, -, |); the set's single lines are closer to the intent.
+const cchar_t* LineGlyph(char32_t ch) {
+  const cchar_t* glyph = AlternateGlyph(ch);
+  if (glyph == nullptr || DrawnByAlternateSet(glyph))
+    return glyph;
+  const cchar_t* single = AlternateGlyph(SingleLineOf(ch));
+  return single != nullptr && DrawnByAlternateSet(single) ? single : glyph;
 }
 
 bool IsShade(char32_t ch) {
@@ -335,7 +383,7 @@ bool CursesSession::DrawCell(int line, int column, const tk::Cell& cell) {
   const bool printable = wcwidth(wide) == 1;
   // Curses shows its one "board" glyph as the medium shade on UTF-8
   // terminals; the exact shade is drawn wherever the locale can encode it.
-  const cchar_t* glyph = printable && IsShade(cell.ch) ? nullptr : AlternateGlyph(cell.ch);
+  const cchar_t* glyph = printable && IsShade(cell.ch) ? nullptr : LineGlyph(cell.ch);
   cchar_t plain{};
   if (glyph == nullptr) {
     const std::array<wchar_t, 2> text = {printable ? wide : L'?', L'\0'};

@@ -76,6 +76,7 @@ std::string ReadWholeFile(const fs::path& path) {
 struct PaneOptions {
   std::string term = "xterm-256color";
   std::string demoArgs;
+  std::string locale = "C.UTF-8";
   int columns = 80;
   int lines = 25;
   // Runs the demo as a job of its own so that Ctrl+Z stops it; the script
@@ -107,8 +108,8 @@ class DemoPane {
     // one (libgpm) under TERM=linux.
     const std::string demo =
         "env NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" + Quote(LSAN_SUPPRESSIONS_PATH) +
-        " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) + " --pid-file " + Path("pid") +
-        " " + options.demoArgs;
+        " LC_ALL=" + options.locale + " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) +
+        " --pid-file " + Path("pid") + " " + options.demoArgs;
     std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
     if (options.ignoreStop)
       script += "trap '' TSTP; ";
@@ -443,6 +444,24 @@ TEST_F(TerminalE2eTmux, CtrlZDoesNotStopWhereStoppingIsIgnored) {
   ASSERT_TRUE(pane.WaitForScreen("Typed: abcd")) << pane.Screen();
   EXPECT_FALSE(fs::exists(pane.Dir() / "stopped"));
   EXPECT_EQ(pane.Screen().find("Last: redraw"), std::string::npos);
+}
+
+// Without a UTF-8 locale the frame comes out through the terminal's alternate
+// character set: tmux keeps such cells as their vt100 letters (l, q, k: the
+// single-line corners and line; a: the checker board), not as ASCII stand-ins.
+TEST_F(TerminalE2eTmux, LineDrawingWithoutUtf8) {
+  for (const char* term : {"vt100", "linux", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    PaneOptions options = OnTerminal(term);
+    options.locale = "C";
+    DemoPane pane(options);
+    ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    const std::string screen = pane.Screen();
+    EXPECT_NE(screen.find("\nlqqqq"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("qqk"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("aaaa"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("+--"), std::string::npos) << screen;
+  }
 }
 
 }  // namespace
