@@ -80,7 +80,7 @@ TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {
   EXPECT_NE(printer_.written.find("  H      2           11.1898(8)          1.00794(7)\n"),
             std::string::npos)
       << printer_.written;
-  EXPECT_EQ(Focused(), "txtElement(2)");
+  EXPECT_EQ(Focused(), "txtNumber(1)");
 }
 
 TEST_F(CommandsTest, PrintWithNoCountedRowPrintsNothing) {

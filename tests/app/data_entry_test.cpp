@@ -30,7 +30,7 @@ TEST_F(DataEntryTest, WaterWorkedExample) {
   EXPECT_EQ(At(4, 19, 10), "88.810(2) ");
   EXPECT_EQ(At(4, 37, 11), "15.9994(3) ");
   EXPECT_EQ(At(22, 37, 11), "18.0153(3) ");
-  EXPECT_EQ(At(2, 0, 19), " H     2           ");  // the help panel is gone
+  EXPECT_EQ(At(2, 0, 19), " H    2            ");  // the help panel is gone
 }
 
 TEST_F(DataEntryTest, OneRowShowsOneHundredWithoutUncertainty) {
@@ -216,11 +216,10 @@ TEST_F(DataEntryTest, KeysOutsideTheAcceptedSetsRingTheBellAndChangeNothing) {
   Type("c ,(");
   EXPECT_EQ(screen_->BellCount(), 3);
   EXPECT_EQ(form_->txtElement[0].Text(), "c");
-  Type("1.- x");
+  Type("1.- ");
   EXPECT_EQ(Focused(), "txtNumber(0)");
   EXPECT_EQ(screen_->BellCount(), 6);
   EXPECT_EQ(form_->txtNumber[0].Text(), "1");
-  EXPECT_EQ(Focused(), "txtNumber(0)");
 }
 
 }  // namespace

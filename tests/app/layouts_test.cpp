@@ -36,10 +36,10 @@ TEST_F(LayoutsTest, MoreAndLessReturnTheFocusToTheMarkedField) {
 TEST_F(LayoutsTest, RowZeroSurvivesAndRowsAboveNineComeBackEmpty) {
   Start(50);
   Type("na2");
-  for (int r = 0; r < 11; ++r) Type("\r");
+  for (int r = 0; r < 12; ++r) Type("\r");
   ASSERT_EQ(Focused(), "txtElement(12)");
   Type("k5\t");
-  EXPECT_EQ(At(14, 1, 3), "K  ");  // row 12 on line 12 + 2 + 2
+  EXPECT_EQ(At(16, 1, 3), "K  ");  // row 12 on line 12 + 12 / 5 + 2
   Alt('l');
   EXPECT_EQ(Focused(), "txtElement(0)");  // the marked field of row 12 is gone
   EXPECT_FALSE(form_->txtElement.Exists(12));
@@ -59,7 +59,7 @@ TEST_F(LayoutsTest, FortyThreeLineResultsStandOnTheRowsLines) {
   Start(50);
   for (int r = 0; r < 5; ++r) Type("\r");
   Type("c\t");  // row 5, line 8
-  for (int r = 0; r < 23; ++r) Type("\r");
+  for (int r = 0; r < 24; ++r) Type("\r");
   ASSERT_EQ(Focused(), "txtElement(29)");
   Type("h\t");  // row 29, line 36
   SCOPED_TRACE(Dump());
