@@ -30,7 +30,8 @@ TEST_F(DataEntryTest, WaterWorkedExample) {
   EXPECT_EQ(At(4, 19, 10), "88.810(2) ");
   EXPECT_EQ(At(4, 37, 11), "15.9994(3) ");
   EXPECT_EQ(At(22, 37, 11), "18.0153(3) ");
-  EXPECT_EQ(At(2, 0, 19), " H    2            ");  // the help panel is gone
+  EXPECT_EQ(At(2, 0, 19), " H    2            ");
+  EXPECT_EQ(At(3, 24, 20), std::string(20, ' '));  // the help panel is gone
 }
 
 TEST_F(DataEntryTest, OneRowShowsOneHundredWithoutUncertainty) {
