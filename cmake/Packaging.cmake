@@ -11,6 +11,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/quantora.1
           ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
   COMMAND ${GZIP_EXECUTABLE} -9nf ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
+  # gzip gives the archive the page's time stamp; the build needs it newer.
+  COMMAND ${CMAKE_COMMAND} -E touch ${QUANTORA_MANPAGE_GZ}
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/quantora.1
   COMMENT "Compressing the manual page"
   VERBATIM)
