@@ -7,8 +7,12 @@
 namespace chem {
 namespace {
 
-bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLeadingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t i) {
   while (i < text.size() && IsDigit(text[i])) {
@@ -96,8 +100,7 @@ double ParseLeadingNumber(std::string_view text) {
     number.remove_prefix(1);
   }
   double magnitude = 0.0;
-  const auto result =
-      std::from_chars(number.data(), number.data() + number.size(), magnitude);
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), magnitude);
   if (result.ec == std::errc::result_out_of_range) {
     magnitude = Overflows(number) ? std::numeric_limits<double>::infinity() : 0.0;
   }

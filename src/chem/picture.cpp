@@ -9,7 +9,9 @@ namespace {
 // "d.ddddddddddddddde+XXX" with an optional sign: 23 characters at most.
 constexpr int kScientificPrecision = DecimalDigits::kMaxDigits - 1;
 
-DecimalDigits Zero() { return DecimalDigits{}; }
+DecimalDigits Zero() {
+  return DecimalDigits{};
+}
 
 void StripTrailingZeros(DecimalDigits& number) {
   while (number.count > 0 && number.digits[static_cast<std::size_t>(number.count - 1)] == '0') {
@@ -54,7 +56,8 @@ void AppendExponentPicture(PictureText& text, const DecimalDigits& x, const Numb
   if (picture.point) {
     text.Append(decimalChar);
     for (std::int16_t i = 1; i < mantissaDigits; ++i) {
-      text.Append(carriedOut ? '0' : rounded.DigitAt(static_cast<std::int16_t>(rounded.exponent - i)));
+      text.Append(carriedOut ? '0'
+                             : rounded.DigitAt(static_cast<std::int16_t>(rounded.exponent - i)));
     }
   }
   text.Append('E');
@@ -64,7 +67,8 @@ void AppendExponentPicture(PictureText& text, const DecimalDigits& x, const Numb
 
 void AppendFixedPicture(PictureText& text, const DecimalDigits& x, const NumberPicture& picture,
                         char decimalChar) {
-  const std::int16_t decimals = static_cast<std::int16_t>(picture.fractionZeros + picture.fractionHashes);
+  const std::int16_t decimals =
+      static_cast<std::int16_t>(picture.fractionZeros + picture.fractionHashes);
   const DecimalDigits rounded = RoundToPlace(x, static_cast<std::int16_t>(-decimals));
   if (x.negative && rounded.count > 0) {
     text.Append('-');
@@ -83,8 +87,8 @@ void AppendFixedPicture(PictureText& text, const DecimalDigits& x, const NumberP
   for (std::int16_t i = 0; i < picture.fractionZeros; ++i, --place) {
     text.Append(rounded.DigitAt(place));
   }
-  for (std::int16_t i = 0; i < picture.fractionHashes && rounded.count > 0 &&
-                           place >= rounded.LowestPlace();
+  for (std::int16_t i = 0;
+       i < picture.fractionHashes && rounded.count > 0 && place >= rounded.LowestPlace();
        ++i, --place) {
     text.Append(rounded.DigitAt(place));
   }
@@ -99,9 +103,8 @@ char DecimalDigits::DigitAt(std::int16_t place) const {
 
 DecimalDigits ToDecimalDigits(double x) {
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
-                    kScientificPrecision);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                    std::chars_format::scientific, kScientificPrecision);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   DecimalDigits number;
   std::size_t i = 0;

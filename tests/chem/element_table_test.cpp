@@ -19,27 +19,13 @@ struct LookupCase {
 };
 
 constexpr LookupCase kLookupCases[] = {
-    {"H  ", 1.00794, 0.00007f},
-    {"Lr ", 260.0, 1.0f},
-    {"Val", 99.133, 0.005f},
-    {"Ile", 113.159, 0.006f},
-    {"Leu", 113.159, 0.006f},
-    {"Cm ", 247.0, 1.0f},
-    {"Bk ", 247.0, 1.0f},
-    {"Cp ", 69.094, 0.005f},
-    {"Ch ", 83.153, 0.006f},
-    {"   ", 0.0, kUntouched},
-    {"h  ", -1.0, kUntouched},
-    {"CP ", -1.0, kUntouched},
-    {"ALA", -1.0, kUntouched},
-    {"H", -1.0, kUntouched},
-    {"H ", -1.0, kUntouched},
-    {"H   ", -1.0, kUntouched},
-    {"", -1.0, kUntouched},
-    {"  ", -1.0, kUntouched},
-    {"    ", -1.0, kUntouched},
-    {" H ", -1.0, kUntouched},
-    {"Xx ", -1.0, kUntouched},
+    {"H  ", 1.00794, 0.00007f}, {"Lr ", 260.0, 1.0f},      {"Val", 99.133, 0.005f},
+    {"Ile", 113.159, 0.006f},   {"Leu", 113.159, 0.006f},  {"Cm ", 247.0, 1.0f},
+    {"Bk ", 247.0, 1.0f},       {"Cp ", 69.094, 0.005f},   {"Ch ", 83.153, 0.006f},
+    {"   ", 0.0, kUntouched},   {"h  ", -1.0, kUntouched}, {"CP ", -1.0, kUntouched},
+    {"ALA", -1.0, kUntouched},  {"H", -1.0, kUntouched},   {"H ", -1.0, kUntouched},
+    {"H   ", -1.0, kUntouched}, {"", -1.0, kUntouched},    {"  ", -1.0, kUntouched},
+    {"    ", -1.0, kUntouched}, {" H ", -1.0, kUntouched}, {"Xx ", -1.0, kUntouched},
 };
 
 TEST(LookupSymbolTest, KeysAndSentinels) {

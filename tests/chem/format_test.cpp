@@ -81,9 +81,9 @@ TEST(FormatWithUncertaintyTest, FixedFormsShareTheSeparatorColumn) {
     double value;
     double uncertainty;
   };
-  constexpr Case kCases[] = {{1.5, 0.1},      {12.5, 0.1},    {123.5, 0.1},    {1234.5, 0.1},
-                             {7.25, 0.003},   {98.76, 0.003}, {5.0, 2.0},      {42.0, 2.0},
-                             {987.0, 2.0},    {0.75, 0.02},   {99999.9, 0.05}, {250.0, 0.5}};
+  constexpr Case kCases[] = {{1.5, 0.1},    {12.5, 0.1},    {123.5, 0.1},    {1234.5, 0.1},
+                             {7.25, 0.003}, {98.76, 0.003}, {5.0, 2.0},      {42.0, 2.0},
+                             {987.0, 2.0},  {0.75, 0.02},   {99999.9, 0.05}, {250.0, 0.5}};
   constexpr float kTarget = 18.0f;
   for (const Case& c : kCases) {
     for (char separator : {'.', ','}) {
@@ -118,12 +118,13 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 
 constexpr RobustnessCase kRobustnessCases[] = {
-    {0.0, 0.0},      {0.0, 0.001},   {1.0, 0.0},      {-5.0, 0.1},      {5.0, -0.1},
-    {-5.0, -20.0},   {kNaN, 0.1},    {1.0, kNaN},     {kNaN, kNaN},     {kInf, 0.1},
-    {1.0, kInf},     {-kInf, -kInf}, {0.1, 5.0},      {0.5, 1e-5},      {3.0, 50.0},
-    {kMax, 0.5},     {kMax, kMax},   {kTiny, kTiny},  {1e-300, 1e-310}, {1e300, 1e-300},
-    {5e-320, 20.0},  {2.0, 1e-30},   {1e20, 1e-12},   {0.999999999999, 1e-9},
-    {1e308, 9e307},  {-1e-200, 1e-9}, {12.5, 9.99999}, {9.9999, 9.99999},
+    {0.0, 0.0},     {0.0, 0.001},    {1.0, 0.0},       {-5.0, 0.1},
+    {5.0, -0.1},    {-5.0, -20.0},   {kNaN, 0.1},      {1.0, kNaN},
+    {kNaN, kNaN},   {kInf, 0.1},     {1.0, kInf},      {-kInf, -kInf},
+    {0.1, 5.0},     {0.5, 1e-5},     {3.0, 50.0},      {kMax, 0.5},
+    {kMax, kMax},   {kTiny, kTiny},  {1e-300, 1e-310}, {1e300, 1e-300},
+    {5e-320, 20.0}, {2.0, 1e-30},    {1e20, 1e-12},    {0.999999999999, 1e-9},
+    {1e308, 9e307}, {-1e-200, 1e-9}, {12.5, 9.99999},  {9.9999, 9.99999},
 };
 
 TEST(FormatWithUncertaintyTest, InputsOutsideThePreconditionsGiveABoundedText) {

@@ -98,7 +98,8 @@ TEST(NumberPictureTest, NonFiniteNumbersGiveAShortText) {
 
 TEST(NumberPictureTest, LargestDoubleFitsEveryFixedPicture) {
   const double largest = std::numeric_limits<double>::max();
-  const std::string_view text = WritePicture(-largest, kPictureElevenDecimals, '.').View();
+  const PictureText picture = WritePicture(-largest, kPictureElevenDecimals, '.');
+  const std::string_view text = picture.View();
   EXPECT_EQ(text.size(), 1u + 309u + 1u + 11u);
   EXPECT_EQ(text.substr(0, 18), "-17976931348623160");
   EXPECT_EQ(text.substr(text.size() - 12), ".00000000000");
@@ -110,8 +111,7 @@ TEST(DecimalDigitsTest, HoldsSixteenDigitsWithoutTrailingZeros) {
             "3333333333333333");
   EXPECT_EQ(third.exponent, -1);
   const DecimalDigits mass = ToDecimalDigits(180.15768);
-  EXPECT_EQ(std::string_view(mass.digits.data(), static_cast<std::size_t>(mass.count)),
-            "18015768");
+  EXPECT_EQ(std::string_view(mass.digits.data(), static_cast<std::size_t>(mass.count)), "18015768");
   EXPECT_EQ(mass.exponent, 2);
   EXPECT_EQ(ToDecimalDigits(0.0).count, 0);
 }
