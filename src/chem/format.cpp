@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "chem/picture.h"
+#include "chem/quantity.h"
 
 namespace chem {
 namespace {
@@ -32,9 +33,12 @@ bool IsDigitFiveToNine(std::string_view text, int position) {
 
 // The position of the first `c` at or after `from`; 0 when there is none.
 int FindFrom(std::string_view text, char c, int from) {
-  const std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
-  const std::size_t found = text.find(c, start);
-  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+  for (std::size_t i = from < 1 ? 0 : static_cast<std::size_t>(from - 1); i < text.size(); ++i) {
+    if (text[i] == c) {
+      return static_cast<int>(i) + 1;
+    }
+  }
+  return 0;
 }
 
 // The first `count` characters; all of them when the text is shorter.
@@ -81,22 +85,6 @@ void AppendWholeNumber(std::string& text, int value) {
   text.append(buffer, result.ptr);
 }
 
-// The double nearest to 10^exponent: exact up to 10^22, and a correctly
-// rounded quotient of two exact doubles down to 10^-22.
-double PowerOfTen(int exponent) {
-  constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr int kLargestExact = 22;
-  if (exponent >= 0 && exponent <= kLargestExact) {
-    return kExact[exponent];
-  }
-  if (exponent < 0 && exponent >= -kLargestExact) {
-    return 1.0 / kExact[-exponent];
-  }
-  return std::pow(10.0, exponent);
-}
-
 // target + offset in single precision, rounded to the nearest 16-bit column.
 std::int16_t StartColumn(float target, int offset) {
   const float column = target + static_cast<float>(offset);
@@ -111,8 +99,16 @@ std::int16_t StartColumn(float target, int offset) {
   return static_cast<std::int16_t>(std::nearbyint(column));
 }
 
+std::int16_t Place(int place) {
+  return static_cast<std::int16_t>(place);
+}
+
+DigitUse FixedUse(int lastPlace, int usedPlace) {
+  return DigitUse{false, Place(lastPlace), 0, Place(usedPlace)};
+}
+
 FormattedValue SmallExponentForm(double value, double uncertainty, float target, char dc) {
-  PictureText a = WritePicture(uncertainty, kPictureUnitExponent, dc);
+  const PictureText a = WritePicture(uncertainty, kPictureUnitExponent, dc);
   std::string carried;
   std::string_view aText = a.View();
   if (At(aText, 2) == '0') {
@@ -122,11 +118,13 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
   }
   const char digit = At(aText, 1);
   const int ue = NumberFrom(aText, 4);
-  PictureText b = WritePicture(value, kPictureTenDigitExponent, dc);
+  Quantity v(value);
+  PictureText b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
   int ve = NumberFrom(b.View(), 14);
   if (IsDigitFiveToNine(b.View(), ue - ve + 3)) {
-    value += PowerOfTen(-ue);
-    b = WritePicture(value, kPictureTenDigitExponent, dc);
+    constexpr std::int16_t kMantissaDigits = 10;
+    v.Increase(Place(-ue), DigitUse{true, 0, kMantissaDigits, Place(-ue)});
+    b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
     ve = NumberFrom(b.View(), 14);
   }
   FormattedValue result;
@@ -140,92 +138,99 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
 }
 
 FormattedValue DecimalForm(double value, double uncertainty, float target, char dc) {
-  PictureText a = WritePicture(uncertainty, kPictureElevenDecimals, dc);
+  constexpr int kLastPlace = -11;
+  Quantity u(uncertainty);
+  PictureText a = WritePicture(u.Digits(), kPictureElevenDecimals, dc);
   int p = 2;
   while (At(a.View(), p + 1) == '0') {
     ++p;
   }
   if (IsDigitFiveToNine(a.View(), p + 2)) {
-    uncertainty += PowerOfTen(-(p - 1));
-    a = WritePicture(uncertainty, kPictureElevenDecimals, dc);
+    u.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
+    a = WritePicture(u.Digits(), kPictureElevenDecimals, dc);
     if (At(a.View(), p) == '1') {
       --p;
     }
   }
   const char digit = At(a.View(), p + 1);
-  PictureText b = WritePicture(value, kPictureElevenDecimals, dc);
-  int v = FindFrom(b.View(), dc, 2);
-  if (IsDigitFiveToNine(b.View(), v + p)) {
-    value += PowerOfTen(-(p - 1));
-    b = WritePicture(value, kPictureElevenDecimals, dc);
-    v = FindFrom(b.View(), dc, 2);
+  Quantity v(value);
+  PictureText b = WritePicture(v.Digits(), kPictureElevenDecimals, dc);
+  int separator = FindFrom(b.View(), dc, 2);
+  if (IsDigitFiveToNine(b.View(), separator + p)) {
+    v.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
+    b = WritePicture(v.Digits(), kPictureElevenDecimals, dc);
+    separator = FindFrom(b.View(), dc, 2);
   }
   FormattedValue result;
-  result.text.append(First(b.View(), v + p - 1));
+  result.text.append(First(b.View(), separator + p - 1));
   result.text += '(';
   AppendPresent(result.text, digit);
   result.text += ')';
-  result.startColumn = StartColumn(target, 4 - v);
+  result.startColumn = StartColumn(target, 4 - separator);
   return result;
 }
 
 FormattedValue UnitsForm(double value, double uncertainty, float target, char dc) {
-  PictureText a = WritePicture(uncertainty, kPictureFiveDecimals, dc);
+  Quantity u(uncertainty);
+  PictureText a = WritePicture(u.Digits(), kPictureFiveDecimals, dc);
   if (IsDigitFiveToNine(a.View(), 3)) {
-    uncertainty += 1.0;
-    a = WritePicture(uncertainty, kPictureFiveDecimals, dc);
+    u.Increase(0, FixedUse(-5, 0));
+    a = WritePicture(u.Digits(), kPictureFiveDecimals, dc);
   }
   const char digit = At(a.View(), 1);
-  PictureText b = WritePicture(value, kPictureThreeDecimals, dc);
-  int v = FindFrom(b.View(), dc, 2);
-  if (IsDigitFiveToNine(b.View(), v + 1)) {
-    value += 1.0;
-    b = WritePicture(value, kPictureThreeDecimals, dc);
-    v = FindFrom(b.View(), dc, 2);
+  Quantity v(value);
+  PictureText b = WritePicture(v.Digits(), kPictureThreeDecimals, dc);
+  int separator = FindFrom(b.View(), dc, 2);
+  if (IsDigitFiveToNine(b.View(), separator + 1)) {
+    v.Increase(0, FixedUse(-3, 0));
+    b = WritePicture(v.Digits(), kPictureThreeDecimals, dc);
+    separator = FindFrom(b.View(), dc, 2);
   }
   FormattedValue result;
-  result.text.append(First(b.View(), v - 1));
+  result.text.append(First(b.View(), separator - 1));
   result.text += '(';
   AppendPresent(result.text, digit);
   result.text += ')';
-  result.startColumn = StartColumn(target, 4 - v);
+  result.startColumn = StartColumn(target, 4 - separator);
   return result;
 }
 
 FormattedValue LargeExponentForm(double value, double uncertainty, float target, char dc) {
-  PictureText a = WritePicture(uncertainty, kPictureFourDecimals, dc);
+  Quantity u(uncertainty);
+  PictureText a = WritePicture(u.Digits(), kPictureFourDecimals, dc);
   int w = FindFrom(a.View(), dc, 1);
   if (w == 2) {
     if (IsDigitFiveToNine(a.View(), 3)) {
-      uncertainty += 1.0;
-      a = WritePicture(uncertainty, kPictureOneOrTwoDecimals, dc);
+      u.Increase(0, FixedUse(-2, 0));
+      a = WritePicture(u.Digits(), kPictureOneOrTwoDecimals, dc);
       w = FindFrom(a.View(), dc, 1);
     }
   } else if (w >= 3) {
     if (IsDigitFiveToNine(a.View(), 2)) {
-      uncertainty += PowerOfTen(w - 2);
-      a = WritePicture(uncertainty, kPictureOneOrTwoDecimals, dc);
+      u.Increase(Place(w - 2), FixedUse(-2, w - 2));
+      a = WritePicture(u.Digits(), kPictureOneOrTwoDecimals, dc);
       w = FindFrom(a.View(), dc, 1);
     }
   }
   const char digit = At(a.View(), 1);
+  Quantity v(value);
   if (w >= 3) {
-    const PictureText b = WritePicture(value, kPictureOneDecimal, dc);
-    const int v = FindFrom(b.View(), dc, 3);
-    if (IsDigitFiveToNine(b.View(), v - w + 2)) {
-      value += PowerOfTen(w - 2);
+    const PictureText b = WritePicture(v.Digits(), kPictureOneDecimal, dc);
+    const int separator = FindFrom(b.View(), dc, 3);
+    if (IsDigitFiveToNine(b.View(), separator - w + 2)) {
+      v.Increase(Place(w - 2), FixedUse(0, w - 2));
     }
   }
-  const PictureText b = WritePicture(value, kPictureWholeWithPoint, dc);
-  const int v = FindFrom(b.View(), dc, 3);
+  const PictureText b = WritePicture(v.Digits(), kPictureWholeWithPoint, dc);
+  const int separator = FindFrom(b.View(), dc, 3);
   FormattedValue result;
   AppendPresent(result.text, At(b.View(), 1));
   result.text += dc;
-  result.text.append(First(From(b.View(), 2), v - w));
+  result.text.append(First(From(b.View(), 2), separator - w));
   result.text += '(';
   AppendPresent(result.text, digit);
   result.text += ")E";
-  AppendWholeNumber(result.text, v - 2);
+  AppendWholeNumber(result.text, separator - 2);
   result.startColumn = StartColumn(target, 0);
   return result;
 }

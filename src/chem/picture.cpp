@@ -1,7 +1,9 @@
 #include "chem/picture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace chem {
 namespace {
@@ -22,12 +24,6 @@ void StripTrailingZeros(DecimalDigits& number) {
   }
 }
 
-void AppendWholeNumber(PictureText& text, int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.Append(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-}
-
 bool AppendSpecial(PictureText& text, const DecimalDigits& x) {
   if (x.kind == DecimalDigits::Kind::kFinite) {
     return false;
@@ -39,95 +35,132 @@ bool AppendSpecial(PictureText& text, const DecimalDigits& x) {
   return true;
 }
 
+// Writes the digits of `number` from place `from` down to place `to`.
+char* CopyPlaces(char* out, const DecimalDigits& number, int from, int to) {
+  for (int place = from; place >= to; --place) {
+    *out++ = number.DigitAt(place);
+  }
+  return out;
+}
+
+char* CopyExponent(char* out, int exponent) {
+  *out++ = exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude >= 100) {
+    *out++ = static_cast<char>('0' + magnitude / 100);
+  }
+  if (magnitude >= 10) {
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  }
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
 void AppendExponentPicture(PictureText& text, const DecimalDigits& x, const NumberPicture& picture,
                            char decimalChar) {
-  const std::int16_t mantissaDigits = static_cast<std::int16_t>(1 + picture.fractionZeros);
+  const int mantissaDigits = 1 + picture.fractionZeros;
   const DecimalDigits rounded =
       RoundToPlace(x, static_cast<std::int16_t>(x.exponent - mantissaDigits + 1));
+  char* const begin = text.Data();
+  char* out = begin;
   if (x.negative && rounded.count > 0) {
-    text.Append('-');
+    *out++ = '-';
   }
   const bool carriedOut = x.count > 0 && rounded.exponent > x.exponent;
   if (carriedOut) {
-    text.Append("10");
+    *out++ = '1';
+    *out++ = '0';
   } else {
-    text.Append(rounded.DigitAt(rounded.exponent));
+    *out++ = rounded.DigitAt(rounded.exponent);
   }
   if (picture.point) {
-    text.Append(decimalChar);
-    for (std::int16_t i = 1; i < mantissaDigits; ++i) {
-      text.Append(carriedOut ? '0'
-                             : rounded.DigitAt(static_cast<std::int16_t>(rounded.exponent - i)));
-    }
+    *out++ = decimalChar;
+    const int first = carriedOut ? rounded.exponent - 2 : rounded.exponent - 1;
+    out = CopyPlaces(out, rounded, first, first - mantissaDigits + 2);
   }
-  text.Append('E');
-  text.Append(x.exponent < 0 ? '-' : '+');
-  AppendWholeNumber(text, std::abs(static_cast<int>(x.exponent)));
+  *out++ = 'E';
+  out = CopyExponent(out, x.exponent);
+  text.SetLength(static_cast<std::int16_t>(out - begin));
 }
 
 void AppendFixedPicture(PictureText& text, const DecimalDigits& x, const NumberPicture& picture,
                         char decimalChar) {
-  const std::int16_t decimals =
-      static_cast<std::int16_t>(picture.fractionZeros + picture.fractionHashes);
+  const int decimals = picture.fractionZeros + picture.fractionHashes;
   const DecimalDigits rounded = RoundToPlace(x, static_cast<std::int16_t>(-decimals));
+  char* const begin = text.Data();
+  char* out = begin;
   if (x.negative && rounded.count > 0) {
-    text.Append('-');
+    *out++ = '-';
   }
   if (rounded.count > 0 && rounded.exponent >= 0) {
-    for (std::int16_t place = rounded.exponent; place >= 0; --place) {
-      text.Append(rounded.DigitAt(place));
-    }
+    out = CopyPlaces(out, rounded, rounded.exponent, 0);
   } else if (picture.integerZero) {
-    text.Append('0');
+    *out++ = '0';
   }
   if (picture.point) {
-    text.Append(decimalChar);
+    *out++ = decimalChar;
   }
-  std::int16_t place = -1;
-  for (std::int16_t i = 0; i < picture.fractionZeros; ++i, --place) {
-    text.Append(rounded.DigitAt(place));
+  out = CopyPlaces(out, rounded, -1, -picture.fractionZeros);
+  if (picture.fractionHashes > 0 && rounded.count > 0) {
+    const int lowestShown = std::max(-decimals, static_cast<int>(rounded.LowestPlace()));
+    out = CopyPlaces(out, rounded, -picture.fractionZeros - 1, lowestShown);
   }
-  for (std::int16_t i = 0;
-       i < picture.fractionHashes && rounded.count > 0 && place >= rounded.LowestPlace();
-       ++i, --place) {
-    text.Append(rounded.DigitAt(place));
-  }
+  text.SetLength(static_cast<std::int16_t>(out - begin));
 }
 
 }  // namespace
 
-char DecimalDigits::DigitAt(std::int16_t place) const {
-  const int index = exponent - place;
-  return index >= 0 && index < count ? digits[static_cast<std::size_t>(index)] : '0';
+// Byte loops: the runs are a few characters long, shorter than a library
+// call's set-up.
+void PictureText::AppendDigits(const char* first, std::size_t n) {
+  const std::size_t room = static_cast<std::size_t>(kCapacity - length_);
+  char* out = chars_.data() + length_;
+  const std::size_t copied = std::min(n, room);
+  for (std::size_t i = 0; i < copied; ++i) {
+    out[i] = first[i];
+  }
+  length_ = static_cast<std::int16_t>(length_ + copied);
+}
+
+void PictureText::AppendRepeated(char c, std::size_t n) {
+  const std::size_t room = static_cast<std::size_t>(kCapacity - length_);
+  char* out = chars_.data() + length_;
+  const std::size_t copied = std::min(n, room);
+  for (std::size_t i = 0; i < copied; ++i) {
+    out[i] = c;
+  }
+  length_ = static_cast<std::int16_t>(length_ + copied);
 }
 
 DecimalDigits ToDecimalDigits(double x) {
+  // Finite output is "[-]d.ddddddddddddddde[+-]dd[d]".
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                    std::chars_format::scientific, kScientificPrecision);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
+                                  kScientificPrecision)
+                        .ptr;
   DecimalDigits number;
-  std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') {
+  const char* p = buffer;
+  if (*p == '-') {
     number.negative = true;
-    ++i;
+    ++p;
   }
-  if (i < text.size() && (text[i] == 'n' || text[i] == 'i')) {
-    number.kind =
-        text[i] == 'n' ? DecimalDigits::Kind::kNotANumber : DecimalDigits::Kind::kInfinite;
+  if (*p == 'n' || *p == 'i') {
+    number.kind = *p == 'n' ? DecimalDigits::Kind::kNotANumber : DecimalDigits::Kind::kInfinite;
     return number;
   }
-  for (; i < text.size() && text[i] != 'e'; ++i) {
-    if (text[i] != '.' && number.count < DecimalDigits::kMaxDigits) {
-      number.digits[static_cast<std::size_t>(number.count++)] = text[i];
-    }
+  constexpr std::ptrdiff_t kMantissaLength = 1 + 1 + kScientificPrecision;
+  if (end - p < kMantissaLength + 3) {
+    return number;
   }
+  number.digits[0] = p[0];
+  std::memcpy(number.digits.data() + 1, p + 2, kScientificPrecision);
+  number.count = DecimalDigits::kMaxDigits;
+  const bool negativeExponent = p[kMantissaLength + 1] == '-';
   int exponent = 0;
-  if (i + 1 < text.size()) {
-    const char* first = text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0);
-    std::from_chars(first, text.data() + text.size(), exponent);
+  for (const char* e = p + kMantissaLength + 2; e < end; ++e) {
+    exponent = exponent * 10 + (*e - '0');
   }
-  number.exponent = static_cast<std::int16_t>(exponent);
+  number.exponent = static_cast<std::int16_t>(negativeExponent ? -exponent : exponent);
   StripTrailingZeros(number);
   return number;
 }
@@ -148,12 +181,14 @@ DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) 
     if (number.digits[0] < '5') {
       return Zero();
     }
+    rounded = Zero();
     rounded.digits[0] = '1';
     rounded.count = 1;
     rounded.exponent = lastPlace;
     return rounded;
   }
   rounded.count = static_cast<std::int16_t>(kept);
+  std::fill(rounded.digits.begin() + kept, rounded.digits.end(), '0');
   if (number.digits[static_cast<std::size_t>(kept)] >= '5') {
     int i = kept - 1;
     while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') {
