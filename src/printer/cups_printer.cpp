@@ -1,11 +1,8 @@
 #include "printer/cups_printer.h"
 
 #include <cups/cups.h>
-#include <pthread.h>
 #include <sys/socket.h>
 
-#include <csignal>
-#include <ctime>
 #include <string>
 #include <utility>
 
@@ -13,37 +10,6 @@ namespace printer {
 namespace {
 
 constexpr const char* kJobTitle = "Quantora";
-
-// Blocks SIGPIPE on this thread while a socket may be written and discards a
-// SIGPIPE raised meanwhile, so a server that closes its end makes the call fail
-// instead of ending the program. A SIGPIPE that was blocked or pending before
-// is left alone.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipeOnly_);
-    sigaddset(&pipeOnly_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
-    ownsSignal_ = sigismember(&previous_, SIGPIPE) == 0 && sigismember(&pending, SIGPIPE) == 0;
-  }
-  ~SigpipeGuard() {
-    if (ownsSignal_) {
-      const timespec noWait{};
-      while (sigtimedwait(&pipeOnly_, nullptr, &noWait) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
- private:
-  sigset_t pipeOnly_{};
-  sigset_t previous_{};
-  bool ownsSignal_ = false;
-};
 
 }  // namespace
 
@@ -115,6 +81,8 @@ class CupsPrinter::Job {
     return 0;
   }
 
+  // libcups sets SIGPIPE to be ignored when it first connects, so a server
+  // that closes its end makes a write fail instead of ending the program.
   bool Connect() {
     const int milliseconds = static_cast<int>(timeout_.count());
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -159,13 +127,11 @@ CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout) : timeout_(timeout) 
 
 CupsPrinter::~CupsPrinter() {
   if (job_) {
-    SigpipeGuard guard;
     Abandon();
   }
 }
 
 bool CupsPrinter::Write(std::string_view text) {
-  SigpipeGuard guard;
   if (!job_) {
     job_ = std::make_unique<Job>(timeout_);
     if (!job_->Open(uncancelled_)) {
@@ -184,7 +150,6 @@ bool CupsPrinter::EndDocument() {
   if (!job_) {
     return true;  // nothing was written, so there is no job and no empty page
   }
-  SigpipeGuard guard;
   if (!job_->Finish()) {
     Abandon();
     return false;
