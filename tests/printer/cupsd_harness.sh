@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler for the printing tests, confined to one directory.
-#   cupsd_harness.sh start DIR    write the configuration, start cupsd, wait until it
-#                                 runs, add the queue "quantora" and make it the default
+#   cupsd_harness.sh start DIR [OWNER]
+#                                 write the configuration, start cupsd, wait until it
+#                                 runs, add the queue "quantora" and make it the default;
+#                                 when the process OWNER ends first, the scheduler is
+#                                 stopped with it
 #   cupsd_harness.sh stop DIR     stop the scheduler started in DIR and wait for its end
 #   cupsd_harness.sh queue DIR    (re)create the queue and make it the default
 # DIR must exist and be traversable by others: filters run as an unprivileged user.
@@ -15,7 +18,7 @@ readonly QUEUE=quantora
 readonly READY_TRIES=250 # polls of 20 ms each
 
 usage() {
-  echo "usage: $0 start|stop|queue DIR" >&2
+  echo "usage: $0 start DIR [OWNER] | stop DIR | queue DIR" >&2
   exit 2
 }
 
@@ -93,7 +96,7 @@ wait_running() {
     if CUPS_SERVER="$dir/cups.sock" lpstat -r 2>/dev/null | grep -q "is running"; then
       return 0
     fi
-    kill -0 "$pid" 2>/dev/null || break
+    alive "$pid" || break
     sleep 0.02
   done
   echo "cupsd did not start; see $dir/log/error_log" >&2
@@ -107,14 +110,37 @@ make_queue() {
   lpadmin -d "$QUEUE"
 }
 
+# A stopped scheduler may linger as a zombie until its new parent reaps it.
+alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) } # the fields after "(command)", the state first
+  [[ $stat != Z* ]]
+}
+
+# Stops the scheduler `pid` when the process `owner` ends while it still runs.
+watch_owner() {
+  local dir=$1 pid=$2 owner=$3
+  while alive "$owner" && alive "$pid"; do
+    sleep 1
+  done
+  if alive "$pid"; then
+    stop "$dir"
+  fi
+}
+
 start() {
-  local dir=$1
+  local dir=$1 owner=${2:-}
   write_config "$dir"
   # setsid: the scheduler must not share the test's process group or terminal signals.
   setsid cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" \
     </dev/null >>"$dir/log/stdout" 2>&1 &
-  echo $! >"$dir/cupsd.pid"
-  wait_running "$dir" "$!"
+  local pid=$!
+  echo "$pid" >"$dir/cupsd.pid"
+  if [ -n "$owner" ]; then
+    watch_owner "$dir" "$pid" "$owner" </dev/null >/dev/null 2>&1 &
+  fi
+  wait_running "$dir" "$pid"
   make_queue "$dir"
 }
 
@@ -126,20 +152,20 @@ stop() {
   kill -CONT "$pid" 2>/dev/null || true
   kill -TERM "$pid" 2>/dev/null || return 0
   for ((i = 0; i < READY_TRIES; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    alive "$pid" || return 0
     sleep 0.02
   done
   kill -KILL "$pid" 2>/dev/null || true
 }
 
-[ $# -eq 2 ] || usage
+[ $# -ge 2 ] || usage
 [ -d "$2" ] || {
   echo "$0: no such directory: $2" >&2
   exit 2
 }
 dir=$(cd "$2" && pwd)
 case "$1" in
-  start) start "$dir" ;;
+  start) start "$dir" "${3:-}" ;;
   stop) stop "$dir" ;;
   queue) make_queue "$dir" ;;
   *) usage ;;

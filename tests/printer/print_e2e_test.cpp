@@ -109,9 +109,12 @@ class PrintE2eTest : public ::testing::Test {
     }
   }
 
-  static int Harness(const char* action) {
-    return RunShell(std::string("'") + QUANTORA_CUPSD_HARNESS + "' " + action + " '" +
-                    dir_.string() + "'");
+  // Started with this process as its owner, the scheduler also stops when the
+  // process dies before TearDown.
+  static int Harness(const std::string& action) {
+    const std::string owner = action == "start" ? " " + std::to_string(getpid()) : "";
+    return RunShell("'" + std::string(QUANTORA_CUPSD_HARNESS) + "' " + action + " '" +
+                    dir_.string() + "'" + owner);
   }
 
   static pid_t SchedulerPid() {
