@@ -11,6 +11,13 @@ namespace {
 
 constexpr const char* kJobTitle = "Quantora";
 
+// libcups would otherwise ask for a password on the terminal, which blocks
+// without bound and garbles the screen; refusing makes the request fail.
+const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
+                       const char* /*resource*/, void* /*userData*/) {
+  return nullptr;
+}
+
 }  // namespace
 
 // One print job on its own connection. Invariant: `http_` is null or an open
@@ -84,6 +91,7 @@ class CupsPrinter::Job {
   // libcups sets SIGPIPE to be ignored when it first connects, so a server
   // that closes its end makes a write fail instead of ending the program.
   bool Connect() {
+    cupsSetPasswordCB2(&NoPassword, nullptr);
     const int milliseconds = static_cast<int>(timeout_.count());
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          milliseconds, nullptr);
