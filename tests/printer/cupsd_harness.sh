@@ -7,6 +7,9 @@
 #                                 stopped with it
 #   cupsd_harness.sh stop DIR     stop the scheduler started in DIR and wait for its end
 #   cupsd_harness.sh queue DIR    (re)create the queue and make it the default
+#   cupsd_harness.sh remove DIR   delete the queue, leaving the server without a default
+#   cupsd_harness.sh reject DIR   make the queue reject jobs
+#   cupsd_harness.sh accept DIR   make the queue accept jobs again
 # DIR must exist and be traversable by others: filters run as an unprivileged user.
 # The queue's device is file:DIR/out.txt; its PPD passes text/plain through unchanged,
 # so out.txt holds exactly the bytes of the last completed job.
@@ -18,7 +21,7 @@ readonly QUEUE=quantora
 readonly READY_TRIES=250 # polls of 20 ms each
 
 usage() {
-  echo "usage: $0 start DIR [OWNER] | stop DIR | queue DIR" >&2
+  echo "usage: $0 start DIR [OWNER] | stop|queue|remove|reject|accept DIR" >&2
   exit 2
 }
 
@@ -168,5 +171,8 @@ case "$1" in
   start) start "$dir" "${3:-}" ;;
   stop) stop "$dir" ;;
   queue) make_queue "$dir" ;;
+  remove) CUPS_SERVER="$dir/cups.sock" lpadmin -x "$QUEUE" ;;
+  reject) CUPS_SERVER="$dir/cups.sock" cupsreject "$QUEUE" ;;
+  accept) CUPS_SERVER="$dir/cups.sock" cupsaccept "$QUEUE" ;;
   *) usage ;;
 esac

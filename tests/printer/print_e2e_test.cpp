@@ -182,7 +182,7 @@ TEST_F(PrintE2eTest, StoppedSchedulerFailsAndRecovers) {
 
 TEST_F(PrintE2eTest, MissingDefaultDestinationFailsAndRecovers) {
   printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(RunShell("lpadmin -x quantora"), 0);
+  ASSERT_EQ(Harness("remove"), 0);
   ExpectPromptFailure(out);
   ASSERT_EQ(Harness("queue"), 0);
   ExpectNextPrintComplete(out);
@@ -190,17 +190,19 @@ TEST_F(PrintE2eTest, MissingDefaultDestinationFailsAndRecovers) {
 
 TEST_F(PrintE2eTest, RejectingQueueFailsAndRecovers) {
   printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(RunShell("cupsreject quantora"), 0);
+  ASSERT_EQ(Harness("reject"), 0);
   ExpectPromptFailure(out);
-  ASSERT_EQ(RunShell("cupsaccept quantora"), 0);
+  ASSERT_EQ(Harness("accept"), 0);
   ExpectNextPrintComplete(out);
 }
 
 TEST_F(PrintE2eTest, StuckSchedulerFailsWithinTheTimeoutAndRecovers) {
   printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(kill(SchedulerPid(), SIGSTOP), 0);
+  const pid_t scheduler = SchedulerPid();
+  ASSERT_GT(scheduler, 0);
+  ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
   ExpectPromptFailure(out);
-  ASSERT_EQ(kill(SchedulerPid(), SIGCONT), 0);
+  ASSERT_EQ(kill(scheduler, SIGCONT), 0);
   ExpectNextPrintComplete(out);
 }
 
