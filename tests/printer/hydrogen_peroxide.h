@@ -1,21 +1,21 @@
 #pragma once
 
 #include "chem/composition.h"
+#include "chem/element_table.h"
 
 namespace testing_support {
 
-// Row 0 "H  " with count 2, row 1 "O  " with count 1, with the table masses of
-// hydrogen (1.00794 ± 0.00007) and oxygen (15.9994 ± 0.0003).
+// Row 0 "H  " with count 2 and row 1 "O  " with count 1, with their masses
+// from the element table, as the form stores them.
 inline chem::RowTable HydrogenPeroxideRows() {
   chem::RowTable table;
   table.Symbol[0] = "H  ";
   table.Count[0] = 2;
-  table.AtomicMass[0] = 1.00794;
-  table.MassUncertainty[0] = 0.00007f;
   table.Symbol[1] = "O  ";
   table.Count[1] = 1;
-  table.AtomicMass[1] = 15.9994;
-  table.MassUncertainty[1] = 0.0003f;
+  for (std::size_t row = 0; row < 2; ++row) {
+    chem::LookupSymbol(table.Symbol[row], table.AtomicMass[row], table.MassUncertainty[row]);
+  }
   return table;
 }
 

@@ -76,8 +76,8 @@ TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
   EXPECT_EQ(out.bytes(), testing_support::kHydrogenPeroxideListing);
   EXPECT_EQ(out.documentsEnded(), 1);
   EXPECT_FALSE(out.writtenAfterEnd());
-  EXPECT_DOUBLE_EQ(table_.RowMass[0], 2 * kHydrogen.mass);
-  EXPECT_FLOAT_EQ(table_.RowVariance[1], kOxygen.uncertainty * kOxygen.uncertainty);
+  EXPECT_DOUBLE_EQ(table_.RowMass[0], 2 * table_.AtomicMass[0]);
+  EXPECT_FLOAT_EQ(table_.RowVariance[1], table_.MassUncertainty[1] * table_.MassUncertainty[1]);
 }
 
 TEST_F(PrintCompositionTest, CommaSeparatorKeepsTheColumns) {
