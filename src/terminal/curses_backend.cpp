@@ -1,0 +1,501 @@
+#include "terminal/curses_backend.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "terminal/color_map.h"
+#include "terminal/input_decoder.h"
+#include "terminal/terminal_guard.h"
+
+namespace term {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultEscapeDelayMs = 25;
+constexpr int kSignalPollMs = 100;
+// wget_wch failing at once this many times in a row means the terminal is gone.
+constexpr int kLostTerminalErrors = 20;
+constexpr std::size_t kColorKeys = 16 * 16;
+
+std::string TerminfoString(const char* capability) {
+  const char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1))
+    return {};
+  return value;
+}
+
+// Switches off mouse reporting: xterm's XM capability with 0, else the X10
+// sequence when the terminal reports the mouse that way.
+std::string MouseOffSequence() {
+  const std::string xm = TerminfoString("XM");
+  if (!xm.empty()) {
+    const char* off = tiparm(xm.c_str(), 0);
+    return off != nullptr ? std::string(off) : std::string();
+  }
+  return TerminfoString("kmous").empty() ? std::string() : std::string("\033[?1000l");
+}
+
+std::string LeaveSequence() {
+  return TerminfoString("sgr0") + MouseOffSequence() + TerminfoString("rmkx") +
+         TerminfoString("cnorm") + TerminfoString("rmcup");
+}
+
+attr_t CursesAttrs(std::uint8_t styleAttrs) {
+  attr_t attrs = A_NORMAL;
+  if (styleAttrs & kStyleUnderline)
+    attrs |= A_UNDERLINE;
+  if (styleAttrs & kStyleBold)
+    attrs |= A_BOLD;
+  if (styleAttrs & kStyleReverse)
+    attrs |= A_REVERSE;
+  return attrs;
+}
+
+// Line-drawing and shade characters go through the alternate character set,
+// which curses draws on terminals without UTF-8 too.
+const cchar_t* AlternateGlyph(char32_t ch) {
+  switch (ch) {
+    case U'\u2500':
+      return WACS_HLINE;
+    case U'\u2502':
+      return WACS_VLINE;
+    case U'\u250C':
+      return WACS_ULCORNER;
+    case U'\u2510':
+      return WACS_URCORNER;
+    case U'\u2514':
+      return WACS_LLCORNER;
+    case U'\u2518':
+      return WACS_LRCORNER;
+    case U'\u251C':
+      return WACS_LTEE;
+    case U'\u2524':
+      return WACS_RTEE;
+    case U'\u252C':
+      return WACS_TTEE;
+    case U'\u2534':
+      return WACS_BTEE;
+    case U'\u253C':
+      return WACS_PLUS;
+    case U'\u2550':
+      return WACS_D_HLINE;
+    case U'\u2551':
+      return WACS_D_VLINE;
+    case U'\u2554':
+      return WACS_D_ULCORNER;
+    case U'\u2557':
+      return WACS_D_URCORNER;
+    case U'\u255A':
+      return WACS_D_LLCORNER;
+    case U'\u255D':
+      return WACS_D_LRCORNER;
+    case U'\u2560':
+      return WACS_D_LTEE;
+    case U'\u2563':
+      return WACS_D_RTEE;
+    case U'\u2566':
+      return WACS_D_TTEE;
+    case U'\u2569':
+      return WACS_D_BTEE;
+    case U'\u256C':
+      return WACS_D_PLUS;
+    case U'\u2591':
+      return WACS_BOARD;
+    case U'\u2592':
+      return WACS_CKBOARD;
+    case U'\u2588':
+      return WACS_BLOCK;
+    case U'\u2190':
+      return WACS_LARROW;
+    case U'\u2192':
+      return WACS_RARROW;
+    case U'\u2191':
+      return WACS_UARROW;
+    case U'\u2193':
+      return WACS_DARROW;
+    case U'\u00B7':
+      return WACS_BULLET;
+    default:
+      return nullptr;
+  }
+}
+
+bool IsShade(char32_t ch) {
+  return (ch >= U'\u2591' && ch <= U'\u2593') || ch == U'\u2588';
+}
+
+}  // namespace
+
+// Owns the curses screen and everything that must end with it. Invariant:
+// while it exists, its SCREEN is curses' current one and `guard_` is active.
+class CursesSession {
+ public:
+  ~CursesSession();
+  static std::unique_ptr<CursesSession> Start(std::string& error);
+
+  tk::TerminalSize Size() const;
+  void Present(const tk::CellGrid& frame, const tk::CursorState& cursor);
+  std::optional<tk::Event> NextEvent(int timeoutMs);
+
+ private:
+  CursesSession(int fd, std::unique_ptr<TerminalGuard> guard);
+  bool Begin(std::string& error);
+  void SetUpInput();
+  void SetUpColors();
+
+  std::optional<RawInput> Read(int timeoutMs);
+  // One wait of at most `waitMs`; input the look-ahead left over comes first.
+  std::optional<RawInput> Await(int waitMs);
+  std::optional<tk::Event> Deliver(const Decoded& decoded);
+  DecodeContext Context();
+  void Suspend();
+
+  void ResetShown(int rows, int columns, const tk::CellGrid& frame);
+  bool DrawCell(int line, int column, const tk::Cell& cell);
+  short PairFor(const CellStyle& style);
+  void PlaceCursor(const tk::CursorState& cursor, int rows, int columns);
+
+  int fd_;
+  std::unique_ptr<TerminalGuard> guard_;
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  int escapeDelayMs_ = kDefaultEscapeDelayMs;
+  std::optional<RawInput> leftover_;
+  int quickErrors_ = 0;
+
+  ColorDepth depth_ = ColorDepth::None;
+  bool defaultColors_ = false;
+  std::array<short, kColorKeys> pairs_{};  // 0 not yet asked, -1 refused
+  short nextPair_ = 1;
+
+  // What stdscr holds of the last frame; nullopt where unknown.
+  std::vector<std::optional<tk::Cell>> shown_;
+  int shownRows_ = -1;
+  int shownColumns_ = -1;
+  std::int16_t shownFrameLines_ = -1;
+  std::int16_t shownFrameColumns_ = -1;
+  bool repaintAll_ = true;
+  int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
+};
+
+CursesSession::CursesSession(int fd, std::unique_ptr<TerminalGuard> guard)
+    : fd_(fd), guard_(std::move(guard)) {}
+
+std::unique_ptr<CursesSession> CursesSession::Start(std::string& error) {
+  const char* termName = std::getenv("TERM");
+  if (termName == nullptr || *termName == '\0') {
+    error = "TERM is not set";
+    return nullptr;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("Cannot open the controlling terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  auto guard = std::make_unique<TerminalGuard>(fd);
+  if (!guard->Active()) {
+    error = "The terminal cannot be used (not a terminal, or already in use)";
+    close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<CursesSession> session(new CursesSession(fd, std::move(guard)));
+  if (!session->Begin(error))
+    return nullptr;
+  return session;
+}
+
+bool CursesSession::Begin(std::string& error) {
+  const int inFd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  out_ = fdopen(fd_, "w");
+  in_ = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
+  if (out_ == nullptr || in_ == nullptr) {
+    error = std::string("Cannot use the terminal: ") + std::strerror(errno);
+    if (in_ == nullptr && inFd >= 0)
+      close(inFd);
+    return false;
+  }
+  const char* termName = std::getenv("TERM");
+  screen_ = newterm(termName, out_, in_);
+  if (screen_ == nullptr) {
+    error = std::string("Unknown terminal type \"") + termName + "\"";
+    return false;
+  }
+  guard_->ArmEmergencyRestore(LeaveSequence());
+  SetUpInput();
+  SetUpColors();
+  return true;
+}
+
+void CursesSession::SetUpInput() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  // Terminal emulators send CSI Z for Shift+Tab even under TERM=linux or vt100,
+  // whose descriptions name another sequence or none.
+  if (key_defined("\033[Z") == 0)
+    define_key("\033[Z", KEY_BTAB);
+  if (std::getenv("ESCDELAY") == nullptr)
+    set_escdelay(kDefaultEscapeDelayMs);
+  escapeDelayMs_ = std::max(get_escdelay(), 1);
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  mouseinterval(0);
+}
+
+void CursesSession::SetUpColors() {
+  if (!has_colors() || start_color() != OK)
+    return;
+  depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
+  // With the terminal's default colours as pair 0, curses need not reset the
+  // colours after each update; every palette pair then has an explicit pair
+  // of its own, so the colours stay exact.
+  if (depth_ != ColorDepth::None && COLOR_PAIRS > static_cast<int>(kColorKeys)) {
+    defaultColors_ = use_default_colors() == OK;
+  }
+}
+
+CursesSession::~CursesSession() {
+  if (screen_ != nullptr) {
+    endwin();
+    delscreen(screen_);
+  }
+  if (in_ != nullptr)
+    std::fclose(in_);
+  if (out_ != nullptr) {
+    std::fclose(out_);
+  } else {
+    close(fd_);
+  }
+}
+
+tk::TerminalSize CursesSession::Size() const {
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  return {static_cast<std::int16_t>(std::max(rows, 0)),
+          static_cast<std::int16_t>(std::max(columns, 0))};
+}
+
+void CursesSession::ResetShown(int rows, int columns, const tk::CellGrid& frame) {
+  werase(stdscr);
+  shown_.assign(static_cast<std::size_t>(frame.Lines()) * frame.Columns(), std::nullopt);
+  shownRows_ = rows;
+  shownColumns_ = columns;
+  shownFrameLines_ = frame.Lines();
+  shownFrameColumns_ = frame.Columns();
+  repaintAll_ = false;
+}
+
+void CursesSession::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  if (repaintAll_ || rows != shownRows_ || columns != shownColumns_ ||
+      frame.Lines() != shownFrameLines_ || frame.Columns() != shownFrameColumns_) {
+    ResetShown(rows, columns, frame);
+  }
+  const int lines = std::min<int>(frame.Lines(), rows);
+  const int width = std::min<int>(frame.Columns(), columns);
+  for (int line = 0; line < lines; ++line) {
+    for (int column = 0; column < width; ++column) {
+      const tk::Cell& cell =
+          frame.At(static_cast<std::int16_t>(line), static_cast<std::int16_t>(column));
+      auto& known = shown_[static_cast<std::size_t>(line) * frame.Columns() + column];
+      if (known == cell)
+        continue;
+      known = DrawCell(line, column, cell) ? std::optional<tk::Cell>(cell) : std::nullopt;
+    }
+  }
+  PlaceCursor(cursor, rows, columns);
+  wrefresh(stdscr);
+}
+
+bool CursesSession::DrawCell(int line, int column, const tk::Cell& cell) {
+  const CellStyle style = MapCellStyle(cell.fg, cell.bg, cell.attrs, depth_);
+  if (wattr_set(stdscr, CursesAttrs(style.attrs), PairFor(style), nullptr) == ERR)
+    return false;
+  const auto wide = static_cast<wchar_t>(cell.ch);
+  const bool printable = wcwidth(wide) == 1;
+  // Curses shows its one "board" glyph as the medium shade on UTF-8
+  // terminals; the exact shade is drawn wherever the locale can encode it.
+  const cchar_t* glyph = printable && IsShade(cell.ch) ? nullptr : AlternateGlyph(cell.ch);
+  cchar_t plain{};
+  if (glyph == nullptr) {
+    const std::array<wchar_t, 2> text = {printable ? wide : L'?', L'\0'};
+    if (setcchar(&plain, text.data(), A_NORMAL, 0, nullptr) == ERR)
+      return false;
+    glyph = &plain;
+  }
+  const int result = mvwadd_wch(stdscr, line, column, glyph);
+  // The bottom right cell is written although the cursor cannot move past it.
+  const bool lastCell = line == getmaxy(stdscr) - 1 && column == getmaxx(stdscr) - 1;
+  return result == OK || lastCell;
+}
+
+short CursesSession::PairFor(const CellStyle& style) {
+  if (depth_ == ColorDepth::None || style.fg < 0 || style.bg < 0)
+    return 0;
+  if (!defaultColors_ && style.fg == COLOR_WHITE && style.bg == COLOR_BLACK)
+    return 0;
+  auto& pair = pairs_[static_cast<std::size_t>(style.fg * 16 + style.bg)];
+  if (pair != 0)
+    return std::max<short>(pair, 0);
+  if (nextPair_ >= COLOR_PAIRS || init_pair(nextPair_, style.fg, style.bg) == ERR) {
+    pair = -1;
+    return 0;
+  }
+  pair = nextPair_++;
+  return pair;
+}
+
+void CursesSession::PlaceCursor(const tk::CursorState& cursor, int rows, int columns) {
+  const bool inside =
+      cursor.line >= 0 && cursor.line < rows && cursor.column >= 0 && cursor.column < columns;
+  const bool visible = cursor.visible && inside;
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible)
+    wmove(stdscr, cursor.line, cursor.column);
+  const int wanted = visible ? 1 : 0;
+  if (wanted != cursorVisibility_ && curs_set(wanted) != ERR)
+    cursorVisibility_ = wanted;
+}
+
+std::optional<RawInput> CursesSession::Read(int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t code = 0;
+  const int status = wget_wch(stdscr, &code);
+  if (status == ERR)
+    return std::nullopt;
+  return RawInput{status == KEY_CODE_YES, static_cast<std::int32_t>(code)};
+}
+
+DecodeContext CursesSession::Context() {
+  DecodeContext context;
+  context.lookAhead = [this] { return Read(escapeDelayMs_); };
+  context.keyName = [](std::int32_t code) -> std::string_view {
+    const char* name = keyname(code);
+    return name != nullptr ? std::string_view(name) : std::string_view();
+  };
+  context.mouse = []() -> std::optional<MouseReport> {
+    MEVENT event{};
+    if (getmouse(&event) != OK)
+      return std::nullopt;
+    return MouseReport{static_cast<std::int16_t>(event.y), static_cast<std::int16_t>(event.x),
+                       (event.bstate & BUTTON1_PRESSED) != 0,
+                       (event.bstate & BUTTON1_RELEASED) != 0};
+  };
+  context.size = [this] { return Size(); };
+  return context;
+}
+
+// Ctrl+Z under raw mode: leave curses, stop as the shell expects, and on
+// resume give the whole screen to the terminal again.
+void CursesSession::Suspend() {
+  endwin();
+  struct sigaction defaultAction {};
+  struct sigaction previous {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(SIGTSTP, &defaultAction, &previous);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &previous, nullptr);
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  cursorVisibility_ = -1;
+  repaintAll_ = true;
+}
+
+std::optional<RawInput> CursesSession::Await(int waitMs) {
+  if (leftover_)
+    return std::exchange(leftover_, std::nullopt);
+  const auto started = Clock::now();
+  auto input = Read(waitMs);
+  const bool failedAtOnce =
+      !input && waitMs >= 10 && Clock::now() - started < std::chrono::milliseconds(1);
+  quickErrors_ = failedAtOnce ? quickErrors_ + 1 : 0;
+  return input;
+}
+
+std::optional<tk::Event> CursesSession::Deliver(const Decoded& decoded) {
+  leftover_ = decoded.leftover;
+  switch (decoded.kind) {
+    case Decoded::Kind::Suspend:
+      Suspend();
+      return tk::RedrawEvent{};
+    case Decoded::Kind::Event:
+      if (std::holds_alternative<tk::ResizeEvent>(decoded.event))
+        repaintAll_ = true;
+      return decoded.event;
+    case Decoded::Kind::Nothing:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<tk::Event> CursesSession::NextEvent(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const DecodeContext context = Context();
+  for (;;) {
+    if (TerminalGuard::QuitRequested() || quickErrors_ >= kLostTerminalErrors)
+      return tk::QuitEvent{};
+    const auto remaining =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int wait = timeoutMs < 0
+                         ? kSignalPollMs
+                         : static_cast<int>(std::clamp<long long>(remaining, 0, kSignalPollMs));
+    if (const auto input = Await(wait)) {
+      if (auto event = Deliver(DecodeInput(*input, context)))
+        return event;
+    }
+    if (timeoutMs >= 0 && Clock::now() >= deadline && !leftover_)
+      return std::nullopt;
+  }
+}
+
+std::unique_ptr<CursesBackend> CursesBackend::Open(std::string& error) {
+  auto session = CursesSession::Start(error);
+  if (!session)
+    return nullptr;
+  return std::unique_ptr<CursesBackend>(new CursesBackend(std::move(session)));
+}
+
+CursesBackend::CursesBackend(std::unique_ptr<CursesSession> session)
+    : session_(std::move(session)) {}
+
+CursesBackend::~CursesBackend() = default;
+
+tk::TerminalSize CursesBackend::Size() const {
+  return session_->Size();
+}
+
+void CursesBackend::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
+  session_->Present(frame, cursor);
+}
+
+std::optional<tk::Event> CursesBackend::NextEvent(int timeoutMs) {
+  return session_->NextEvent(timeoutMs);
+}
+
+void CursesBackend::Bell() {
+  beep();
+}
+
+}  // namespace term

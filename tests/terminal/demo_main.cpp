@@ -1,0 +1,178 @@
+// A small program on the real terminal backend for the end-to-end tests: it
+// echoes typed keys, reports the last event and the terminal size, and shows
+// a notice while the terminal is too small.
+//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes]
+#include <unistd.h>
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "terminal/curses_backend.h"
+
+namespace {
+
+constexpr std::int16_t kMinLines = 12;
+constexpr std::int16_t kMinColumns = 40;
+constexpr std::int16_t kFormBack = 7;
+constexpr std::int16_t kFieldBack = 14;
+constexpr std::int16_t kTitleBack = 5;
+
+struct Options {
+  std::string pidFile;
+  char32_t throwOn = 0;
+  bool hideCursor = false;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    if (name == "--pid-file")
+      options.pidFile = argv[i + 1];
+    if (name == "--throw-on")
+      options.throwOn = static_cast<unsigned char>(argv[i + 1][0]);
+    if (name == "--hide-cursor")
+      options.hideCursor = std::string(argv[i + 1]) == "yes";
+  }
+  return options;
+}
+
+std::string Utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+const char* KeyName(tk::Key key) {
+  constexpr const char* kNames[] = {"Char",   "Enter",  "Escape",   "Tab", "Backspace", "Delete",
+                                    "Insert", "Left",   "Right",    "Up",  "Down",      "Home",
+                                    "End",    "PageUp", "PageDown", "F",   "Unknown"};
+  return kNames[static_cast<int>(key)];
+}
+
+std::string Describe(const tk::Event& event) {
+  if (const auto* key = std::get_if<tk::KeyEvent>(&event)) {
+    std::string text = std::string("key ") + KeyName(key->key);
+    if (key->key == tk::Key::Char && key->ch >= 32)
+      text += " '" + Utf8(key->ch) + "'";
+    if (key->key == tk::Key::Function)
+      text += std::to_string(key->ch);
+    return text + " shift " + std::to_string(key->shift);
+  }
+  if (const auto* mouse = std::get_if<tk::MouseEvent>(&event)) {
+    return std::string("mouse ") + (mouse->pressed ? "press" : "release") + " line " +
+           std::to_string(mouse->line) + " column " + std::to_string(mouse->column);
+  }
+  if (const auto* resize = std::get_if<tk::ResizeEvent>(&event)) {
+    return "resize " + std::to_string(resize->columns) + "x" + std::to_string(resize->lines);
+  }
+  if (std::holds_alternative<tk::RedrawEvent>(event))
+    return "redraw";
+  return "quit";
+}
+
+void DrawBox(tk::CellGrid& grid, std::int16_t lines, std::int16_t columns) {
+  const tk::Cell corner{U'\u2554', 0, kFormBack, 0};
+  grid.Set(1, 0, corner);
+  grid.Set(1, static_cast<std::int16_t>(columns - 1), tk::Cell{U'\u2557', 0, kFormBack, 0});
+  grid.Set(static_cast<std::int16_t>(lines - 1), 0, tk::Cell{U'\u255A', 0, kFormBack, 0});
+  grid.Set(static_cast<std::int16_t>(lines - 1), static_cast<std::int16_t>(columns - 1),
+           tk::Cell{U'\u255D', 0, kFormBack, 0});
+  for (std::int16_t column = 1; column + 1 < columns; ++column) {
+    grid.Set(1, column, tk::Cell{U'\u2550', 0, kFormBack, 0});
+    grid.Set(static_cast<std::int16_t>(lines - 1), column, tk::Cell{U'\u2550', 0, kFormBack, 0});
+  }
+  for (std::int16_t line = 2; line + 1 < lines; ++line) {
+    grid.Set(line, 0, tk::Cell{U'\u2551', 0, kFormBack, 0});
+    grid.Set(line, static_cast<std::int16_t>(columns - 1), tk::Cell{U'\u2551', 0, kFormBack, 0});
+  }
+}
+
+struct DemoState {
+  std::string typed;
+  std::string lastEvent = "none";
+};
+
+tk::CursorState Draw(tk::CellGrid& grid, tk::TerminalSize size, const DemoState& state) {
+  grid.Resize(size.lines, size.columns);
+  if (size.lines < kMinLines || size.columns < kMinColumns) {
+    grid.Fill(tk::Cell{U' ', 15, 4, 0});
+    grid.PutText(0, 0, "Terminal too small", 15, 4);
+    grid.PutText(1, 0, "need 40 x 12", 15, 4);
+    return {};
+  }
+  grid.Fill(tk::Cell{U'\u2591', 7, 1, 0});
+  const std::int16_t lines = kMinLines;
+  const std::int16_t columns = kMinColumns;
+  grid.FillRect(0, 0, lines, columns, tk::Cell{U' ', 0, kFormBack, 0});
+  grid.FillRect(0, 0, 1, columns, tk::Cell{U' ', 15, kTitleBack, 0});
+  grid.PutText(0, 1, "Terminal demo", 15, kTitleBack);
+  DrawBox(grid, lines, columns);
+  grid.PutText(3, 2, "Typed:", 0, kFormBack);
+  grid.FillRect(3, 9, 1, 28, tk::Cell{U' ', 0, kFieldBack, 0});
+  grid.PutText(3, 9, state.typed, 0, kFieldBack);
+  grid.PutText(5, 2, "Last: " + state.lastEvent, 0, kFormBack);
+  grid.PutText(7, 2, "Size: " + std::to_string(size.columns) + "x" + std::to_string(size.lines), 0,
+               kFormBack);
+  const auto caret = static_cast<std::int16_t>(9 + std::min<std::size_t>(state.typed.size(), 27));
+  return {3, caret, true};
+}
+
+void Apply(const tk::Event& event, DemoState& state, const Options& options) {
+  state.lastEvent = Describe(event);
+  const auto* key = std::get_if<tk::KeyEvent>(&event);
+  if (key == nullptr)
+    return;
+  if (options.throwOn != 0 && key->key == tk::Key::Char && key->ch == options.throwOn) {
+    throw std::runtime_error("demo: asked to fail");
+  }
+  if (key->key == tk::Key::Char && key->shift == 0)
+    state.typed += Utf8(key->ch);
+  if (key->key == tk::Key::Backspace && !state.typed.empty())
+    state.typed.pop_back();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const Options options = ParseOptions(argc, argv);
+  std::string error;
+  auto backend = term::CursesBackend::Open(error);
+  if (!backend) {
+    std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!options.pidFile.empty())
+    std::ofstream(options.pidFile) << getpid() << "\n";
+  DemoState state;
+  tk::CellGrid grid;
+  for (;;) {
+    tk::CursorState cursor = Draw(grid, backend->Size(), state);
+    cursor.visible = cursor.visible && !options.hideCursor;
+    backend->Present(grid, cursor);
+    const auto event = backend->NextEvent(-1);
+    if (!event)
+      continue;
+    if (std::holds_alternative<tk::QuitEvent>(*event))
+      break;
+    Apply(*event, state, options);
+  }
+  return 0;
+}

@@ -1,0 +1,420 @@
+// The demonstration program on the real backend, in a private tmux server.
+// Every wait polls the pane with a deadline; nothing sleeps for a fixed time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDeadline = std::chrono::seconds(10);
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool TmuxAvailable() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+bool PollUntil(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (!done()) {
+    if (Clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct PaneOptions {
+  std::string term = "xterm-256color";
+  std::string demoArgs;
+  int columns = 80;
+  int lines = 25;
+  // Runs the demo as a job of its own so that Ctrl+Z stops it; the script
+  // then records the terminal modes and brings it back with fg.
+  bool jobControl = false;
+};
+
+PaneOptions OnTerminal(const char* term, std::string demoArgs = {}) {
+  PaneOptions options;
+  options.term = term;
+  options.demoArgs = std::move(demoArgs);
+  return options;
+}
+
+// One tmux server of its own running the demo in a pane. The pane's script
+// records `stty -g` before and after the demo and the demo's exit status, then
+// waits on the terminal so that the pane's modes can still be read.
+class DemoPane {
+ public:
+  explicit DemoPane(const PaneOptions& options) {
+    static int serial = 0;
+    socket_ = "quantora-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    dir_ = fs::temp_directory_path() / socket_;
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+    // No console mouse server answers inside tmux: keep curses from asking
+    // one (libgpm) under TERM=linux.
+    const std::string demo =
+        "env NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" + Quote(LSAN_SUPPRESSIONS_PATH) +
+        " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) + " --pid-file " + Path("pid") +
+        " " + options.demoArgs;
+    std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
+    if (options.jobControl) {
+      script += "set -m; " + demo + "; stty -g > " + Path("stopped.part") + "; mv " +
+                Path("stopped.part") + " " + Path("stopped") + "; fg; ";
+    } else {
+      script += demo + "; ";
+    }
+    script += "echo $? > " + Path("status.part") + "; stty -g > " + Path("after") + "; mv " +
+              Path("status.part") + " " + Path("status") + "; read -r _";
+    Tmux("new-session -d -s demo -x " + std::to_string(options.columns) + " -y " +
+         std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
+  }
+
+  ~DemoPane() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string Tmux(const std::string& arguments) const {
+    return RunCommand("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + Path("tmux.conf") + " " +
+                      arguments + " 2>&1");
+  }
+
+  std::string Screen() const { return Tmux("capture-pane -p -t demo"); }
+  std::string ScreenWithColors() const { return Tmux("capture-pane -p -e -t demo"); }
+  std::string Display(const std::string& format) const {
+    return Tmux("display-message -p -t demo " + Quote(format));
+  }
+
+  bool WaitForScreen(const std::string& text) const {
+    return PollUntil([&] { return Screen().find(text) != std::string::npos; });
+  }
+
+  void Type(const std::string& text) const { Tmux("send-keys -t demo -l " + Quote(text)); }
+  void Keys(const std::string& names) const { Tmux("send-keys -t demo " + names); }
+  void Bytes(const std::string& hex) const { Tmux("send-keys -t demo -H " + hex); }
+
+  bool WaitForFile(const std::string& name) const {
+    return PollUntil([&] { return fs::exists(dir_ / name); });
+  }
+  std::string File(const std::string& name) const { return ReadWholeFile(dir_ / name); }
+
+  pid_t DemoPid() const {
+    if (!PollUntil([&] { return !File("pid").empty(); }))
+      return -1;
+    return static_cast<pid_t>(std::stol(File("pid")));
+  }
+
+ private:
+  std::string Path(const std::string& name) const { return Quote((dir_ / name).string()); }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+class TerminalE2e : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable())
+      GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+constexpr const char* kTerminals[] = {"xterm-256color", "tmux-256color", "linux", "vt100"};
+
+struct KeyCase {
+  const char* keys;  // as tmux send-keys names them
+  const char* last;  // the demo's report
+  // tmux sends xterm's sequences; where a terminal description names others
+  // or none, the key cannot arrive as itself.
+  const char* unknownOn;
+};
+
+// Consecutive cases report different events, so each wait sees its own key.
+constexpr KeyCase kKeyCases[] = {
+    {"Left", "key Left shift 0", ""},
+    {"Enter", "key Enter shift 0", ""},
+    {"BTab", "key Tab shift 1", ""},
+    {"M-x", "key Char 'x' shift 4", ""},
+    {"Escape", "key Escape shift 0", ""},
+    {"M-Space", "key Char ' ' shift 4", ""},
+    {"Tab", "key Tab shift 0", ""},
+    {"DC", "key Delete shift 0", "vt100"},
+    {"S-Up", "key Up shift 1", "linux vt100"},
+    {"C-Left", "key Left shift 2", "linux vt100"},
+    {"M-Right", "key Right shift 4", "linux vt100"},
+    {"PPage", "key PageUp shift 0", "vt100"},
+    {"F5", "key F5 shift 0", "linux vt100"},
+};
+
+TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
+  const std::string term = GetParam();
+  DemoPane pane(OnTerminal(GetParam()));
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  const std::string start = pane.Screen();
+  EXPECT_NE(start.find("\u2554\u2550\u2550"), std::string::npos) << start;
+  EXPECT_NE(start.find("\u2591\u2591"), std::string::npos) << start;
+  EXPECT_NE(start.find("Size: 80x25"), std::string::npos) << start;
+
+  pane.Type("h2o2");
+  ASSERT_TRUE(pane.WaitForScreen("Typed: h2o2")) << pane.Screen();
+  pane.Keys("BSpace");
+  ASSERT_TRUE(pane.WaitForScreen("Last: key Backspace shift 0")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos);
+  for (const auto& c : kKeyCases) {
+    if (std::string(c.unknownOn).find(term) != std::string::npos)
+      continue;
+    SCOPED_TRACE(c.keys);
+    pane.Keys(c.keys);
+    EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
+  }
+  EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos) << "only plain keys type";
+}
+
+TEST_P(TerminalE2e, CtrlCEndsAndRestoresTheTerminal) {
+  DemoPane pane(OnTerminal(GetParam()));
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  pane.Keys("C-c");
+  ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+  EXPECT_EQ(pane.File("status"), "0\n");
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag}"), "0 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalE2e, ::testing::ValuesIn(kTerminals));
+
+class TerminalE2eTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable())
+      GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+struct MouseCase {
+  const char* term;
+  const char* press;
+  const char* release;
+};
+
+// Column 10, line 5 (1-based) as SGR (xterm) and as the X10 bytes 32 + value.
+constexpr MouseCase kMouseCases[] = {
+    {"xterm-256color", "1b 5b 3c 30 3b 31 30 3b 35 4d", "1b 5b 3c 30 3b 31 30 3b 35 6d"},
+    {"tmux-256color", "1b 5b 4d 20 2a 25", "1b 5b 4d 23 2a 25"},
+};
+
+TEST_F(TerminalE2eTmux, MouseClickUnderBothEncodings) {
+  for (const auto& c : kMouseCases) {
+    SCOPED_TRACE(c.term);
+    DemoPane pane(OnTerminal(c.term));
+    ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    pane.Bytes(c.press);
+    EXPECT_TRUE(pane.WaitForScreen("Last: mouse press line 4 column 9")) << pane.Screen();
+    pane.Bytes(c.release);
+    EXPECT_TRUE(pane.WaitForScreen("Last: mouse release line 4 column 9")) << pane.Screen();
+  }
+}
+
+TEST_F(TerminalE2eTmux, ResizeBelowTheMinimumAndBackKeepsTheState) {
+  DemoPane pane(OnTerminal("xterm-256color"));
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  pane.Type("c6h12o6");
+  ASSERT_TRUE(pane.WaitForScreen("Typed: c6h12o6")) << pane.Screen();
+  pane.Tmux("resize-window -t demo -x 30 -y 8");
+  ASSERT_TRUE(pane.WaitForScreen("Terminal too small")) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("Terminal demo"), std::string::npos);
+  pane.Tmux("resize-window -t demo -x 100 -y 30");
+  ASSERT_TRUE(pane.WaitForScreen("Size: 100x30")) << pane.Screen();
+  const std::string screen = pane.Screen();
+  EXPECT_NE(screen.find("Typed: c6h12o6"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Terminal too small"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalE2eTmux, ColorsReachTheTerminal) {
+  struct Case {
+    const char* term;
+    const char* titleStyle;
+  };
+  // tmux reports the title cells' style: bright white on magenta; on the
+  // 8-colour console bold white on magenta; without colour reverse video.
+  constexpr Case kCases[] = {{"xterm-256color", "\033[97m\033[45m Terminal demo"},
+                             {"linux", "\033[1m\033[37m\033[45m Terminal demo"},
+                             {"vt100", "\033[7m Terminal demo"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.term);
+    DemoPane pane(OnTerminal(c.term));
+    ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    const std::string colored = pane.ScreenWithColors();
+    const std::string firstLine = colored.substr(0, colored.find('\n'));
+    EXPECT_NE(firstLine.find(c.titleStyle), std::string::npos) << Quote(firstLine);
+  }
+}
+
+struct EndCase {
+  const char* what;
+  int signal;  // sent to the demo; 0: the demo fails by itself on '!'
+  bool hideCursor;
+  const char* status;
+};
+
+constexpr EndCase kEndCases[] = {
+    {"SIGTERM", SIGTERM, false, "0\n"},
+    {"SIGTERM, cursor hidden", SIGTERM, true, "0\n"},
+    {"SIGHUP", SIGHUP, false, "0\n"},
+    {"SIGINT", SIGINT, false, "0\n"},
+    {"SIGABRT, cursor hidden", SIGABRT, true, "134\n"},
+    {"uncaught exception", 0, false, "134\n"},
+};
+
+TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
+  for (const auto& c : kEndCases) {
+    SCOPED_TRACE(c.what);
+    const std::string hide = c.hideCursor ? " --hide-cursor yes" : "";
+    DemoPane pane(OnTerminal("xterm-256color", "--throw-on !" + hide));
+    ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    const std::string modes =
+        "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}";
+    EXPECT_EQ(pane.Display(modes), c.hideCursor ? "1 0 1 1\n" : "1 1 1 1\n");
+    const pid_t pid = pane.DemoPid();
+    ASSERT_GT(pid, 0);
+    if (c.signal != 0) {
+      ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
+    } else {
+      pane.Type("!");
+    }
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.File("status"), c.status);
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+    EXPECT_EQ(pane.Display(modes), "0 1 0 0\n");
+  }
+}
+
+TEST_F(TerminalE2eTmux, CtrlZSuspendsAndResumeRedraws) {
+  PaneOptions options;
+  options.jobControl = true;
+  DemoPane pane(options);
+  ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+  pane.Type("abc");
+  ASSERT_TRUE(pane.WaitForScreen("Typed: abc")) << pane.Screen();
+  pane.Keys("C-z");
+  ASSERT_TRUE(pane.WaitForFile("stopped")) << pane.Screen();
+  EXPECT_EQ(pane.File("stopped"), pane.File("before"));
+  ASSERT_TRUE(pane.WaitForScreen("Last: redraw")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Typed: abc"), std::string::npos);
+  pane.Keys("C-c");
+  ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+}
+
+TEST_F(TerminalE2eTmux, UnusableTerminalTypeIsReportedAndChangesNothing) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  constexpr Case kCases[] = {{"no-such-terminal", "Unknown terminal type \"no-such-terminal\""},
+                             {"", "TERM is not set"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.term);
+    DemoPane pane(OnTerminal(c.term));
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.File("status"), "1\n");
+    EXPECT_NE(pane.Screen().find(c.message), std::string::npos) << pane.Screen();
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+  }
+}
+
+TEST(TerminalDemoStart, WithoutControllingTerminalOpenFails) {
+  if (std::system("command -v setsid >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no setsid";
+  const std::string output = RunCommand("setsid -w env TERM=xterm-256color " +
+                                        Quote(TERMINAL_DEMO_PATH) + " </dev/null 2>&1; echo $?");
+  EXPECT_NE(output.find("Cannot open the controlling terminal"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "1\n") << output;
+}
+
+// Under nohup the hang-up signal is ignored: when the terminal goes away the
+// program must still end instead of spinning on failed reads.
+TEST(TerminalDemoStart, EndsWhenTheTerminalIsGoneAndHangUpIsIgnored) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGHUP, SIG_IGN);
+    setenv("TERM", "xterm-256color", 1);
+    execl(TERMINAL_DEMO_PATH, TERMINAL_DEMO_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string seen;
+  bool closedEarly = false;
+  const bool started = PollUntil([&] {
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0)
+      seen.append(buffer, static_cast<std::size_t>(n));
+    closedEarly = n == 0 || (n < 0 && errno != EAGAIN);
+    return seen.find("Terminal demo") != std::string::npos || closedEarly;
+  });
+  EXPECT_TRUE(started && !closedEarly) << seen;
+  close(master);
+  int status = 0;
+  const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "still running after the terminal closed";
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace term {
+namespace {
+
+using tk::Key;
+using tk::KeyEvent;
+
+// Function-key codes stand for themselves here; their names come from a
+// table as curses' keyname() would give them.
+constexpr std::int32_t kCodeLeft = 260;
+constexpr std::int32_t kCodeBackTab = 353;
+constexpr std::int32_t kCodeBackspace = 263;
+constexpr std::int32_t kCodeShiftUp = 337;
+constexpr std::int32_t kCodeShiftDown = 336;
+constexpr std::int32_t kCodeEnter = 343;
+constexpr std::int32_t kCodeF1 = 265;
+constexpr std::int32_t kCodeF14 = 278;
+constexpr std::int32_t kCodeDelete = 330;
+constexpr std::int32_t kCodeCtrlUp = 571;
+constexpr std::int32_t kCodeAltLeft = 548;
+constexpr std::int32_t kCodeShiftCtrlRight = 566;
+constexpr std::int32_t kCodeResize = 410;
+constexpr std::int32_t kCodeMouse = 409;
+constexpr std::int32_t kCodeUnnamed = 999;
+
+const std::map<std::int32_t, std::string> kNames = {
+    {kCodeLeft, "KEY_LEFT"},     {kCodeBackTab, "KEY_BTAB"}, {kCodeBackspace, "KEY_BACKSPACE"},
+    {kCodeShiftUp, "KEY_SR"},    {kCodeShiftDown, "KEY_SF"}, {kCodeEnter, "KEY_ENTER"},
+    {kCodeF1, "KEY_F(1)"},       {kCodeF14, "KEY_F(14)"},    {kCodeDelete, "KEY_DC"},
+    {kCodeCtrlUp, "kUP5"},       {kCodeAltLeft, "kLFT3"},    {kCodeShiftCtrlRight, "kRIT6"},
+    {kCodeResize, "KEY_RESIZE"}, {kCodeMouse, "KEY_MOUSE"},
+};
+
+RawInput Char(char32_t ch) {
+  return RawInput{false, static_cast<std::int32_t>(ch)};
+}
+RawInput FKey(std::int32_t code) {
+  return RawInput{true, code};
+}
+
+// A scripted terminal: the look-ahead hands out the queued inputs, the mouse
+// callback the queued report.
+class ScriptedTerminal {
+ public:
+  std::deque<RawInput> pending;
+  std::optional<MouseReport> mouseReport;
+  tk::TerminalSize size{24, 80};
+
+  DecodeContext Context() {
+    DecodeContext context;
+    context.lookAhead = [this]() -> std::optional<RawInput> {
+      if (pending.empty())
+        return std::nullopt;
+      RawInput next = pending.front();
+      pending.pop_front();
+      return next;
+    };
+    context.keyName = [](std::int32_t code) -> std::string_view {
+      const auto it = kNames.find(code);
+      return it == kNames.end() ? std::string_view() : std::string_view(it->second);
+    };
+    context.mouse = [this] { return mouseReport; };
+    context.size = [this] { return size; };
+    return context;
+  }
+};
+
+void ExpectKey(const Decoded& decoded, KeyEvent expected) {
+  ASSERT_EQ(decoded.kind, Decoded::Kind::Event);
+  const auto* key = std::get_if<KeyEvent>(&decoded.event);
+  ASSERT_NE(key, nullptr) << "event index " << decoded.event.index();
+  EXPECT_EQ(key->key, expected.key);
+  EXPECT_EQ(static_cast<std::uint32_t>(key->ch), static_cast<std::uint32_t>(expected.ch));
+  EXPECT_EQ(key->shift, expected.shift);
+}
+
+struct KeyCase {
+  const char* what;
+  RawInput input;
+  KeyEvent expected;
+};
+
+constexpr KeyCase kKeyCases[] = {
+    {"letter", {false, 'h'}, {Key::Char, U'h', 0}},
+    {"digit", {false, '2'}, {Key::Char, U'2', 0}},
+    {"space", {false, ' '}, {Key::Char, U' ', 0}},
+    {"non-ASCII letter", {false, 0xE9}, {Key::Char, U'\u00E9', 0}},
+    {"carriage return", {false, '\r'}, {Key::Enter, 0, 0}},
+    {"line feed", {false, '\n'}, {Key::Enter, 0, 0}},
+    {"keypad enter", {true, kCodeEnter}, {Key::Enter, 0, 0}},
+    {"tab", {false, '\t'}, {Key::Tab, 0, 0}},
+    {"back-tab", {true, kCodeBackTab}, {Key::Tab, 0, tk::kShiftMask}},
+    {"backspace key", {true, kCodeBackspace}, {Key::Backspace, 0, 0}},
+    {"DEL byte", {false, 127}, {Key::Backspace, 0, 0}},
+    {"Ctrl+H byte", {false, 8}, {Key::Backspace, 0, 0}},
+    {"delete", {true, kCodeDelete}, {Key::Delete, 0, 0}},
+    {"left", {true, kCodeLeft}, {Key::Left, 0, 0}},
+    {"shift up", {true, kCodeShiftUp}, {Key::Up, 0, tk::kShiftMask}},
+    {"shift down", {true, kCodeShiftDown}, {Key::Down, 0, tk::kShiftMask}},
+    {"ctrl up", {true, kCodeCtrlUp}, {Key::Up, 0, tk::kCtrlMask}},
+    {"alt left", {true, kCodeAltLeft}, {Key::Left, 0, tk::kAltMask}},
+    {"shift ctrl right",
+     {true, kCodeShiftCtrlRight},
+     {Key::Right, 0, tk::kShiftMask | tk::kCtrlMask}},
+    {"F1", {true, kCodeF1}, {Key::Function, 1, 0}},
+    {"F14 is Shift+F2", {true, kCodeF14}, {Key::Function, 2, tk::kShiftMask}},
+    {"Ctrl+A", {false, 1}, {Key::Char, 1, tk::kCtrlMask}},
+};
+
+TEST(DecodeInput, SingleInputsBecomeKeys) {
+  for (const auto& c : kKeyCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    ExpectKey(DecodeInput(c.input, terminal.Context()), c.expected);
+  }
+}
+
+struct EscapeCase {
+  const char* what;
+  std::optional<RawInput> following;
+  KeyEvent expected;
+  std::optional<RawInput> leftover;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"lone Esc", std::nullopt, {Key::Escape, 0, 0}, std::nullopt},
+    {"Alt+x", Char('x'), {Key::Char, U'x', tk::kAltMask}, std::nullopt},
+    {"Alt+upper-case X", Char('X'), {Key::Char, U'X', tk::kAltMask}, std::nullopt},
+    {"Alt+Space", Char(' '), {Key::Char, U' ', tk::kAltMask}, std::nullopt},
+    {"Alt+Enter", Char('\r'), {Key::Enter, 0, tk::kAltMask}, std::nullopt},
+    {"Esc then arrow is Alt+arrow", FKey(kCodeLeft), {Key::Left, 0, tk::kAltMask}, std::nullopt},
+    {"Esc Esc keeps the second", Char(27), {Key::Escape, 0, 0}, Char(27)},
+    {"Esc then Ctrl+C keeps the Ctrl+C", Char(3), {Key::Escape, 0, 0}, Char(3)},
+    {"Esc then resize keeps the resize", FKey(kCodeResize), {Key::Escape, 0, 0}, FKey(kCodeResize)},
+};
+
+TEST(DecodeInput, EscapeCombinesWithTheFollowingKeyOnly) {
+  for (const auto& c : kEscapeCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    if (c.following)
+      terminal.pending.push_back(*c.following);
+    const Decoded decoded = DecodeInput(Char(27), terminal.Context());
+    ExpectKey(decoded, c.expected);
+    EXPECT_EQ(decoded.leftover, c.leftover);
+  }
+}
+
+TEST(DecodeInput, EscapeWithoutLookAheadIsEscape) {
+  DecodeContext context;
+  ExpectKey(DecodeInput(Char(27), context), {Key::Escape, 0, 0});
+}
+
+TEST(DecodeInput, OnlyEscapeLooksAhead) {
+  ScriptedTerminal terminal;
+  terminal.pending.push_back(Char('y'));
+  ExpectKey(DecodeInput(Char('x'), terminal.Context()), {Key::Char, U'x', 0});
+  EXPECT_EQ(terminal.pending.size(), 1u);
+}
+
+TEST(DecodeInput, CtrlCQuitsAndCtrlZSuspends) {
+  ScriptedTerminal terminal;
+  const Decoded quit = DecodeInput(Char(3), terminal.Context());
+  ASSERT_EQ(quit.kind, Decoded::Kind::Event);
+  EXPECT_TRUE(std::holds_alternative<tk::QuitEvent>(quit.event));
+  EXPECT_EQ(DecodeInput(Char(26), terminal.Context()).kind, Decoded::Kind::Suspend);
+}
+
+TEST(DecodeInput, ResizeReportsTheNewSize) {
+  ScriptedTerminal terminal;
+  terminal.size = {43, 132};
+  const Decoded decoded = DecodeInput(FKey(kCodeResize), terminal.Context());
+  ASSERT_EQ(decoded.kind, Decoded::Kind::Event);
+  const auto* resize = std::get_if<tk::ResizeEvent>(&decoded.event);
+  ASSERT_NE(resize, nullptr);
+  EXPECT_EQ(resize->lines, 43);
+  EXPECT_EQ(resize->columns, 132);
+}
+
+struct MouseCase {
+  const char* what;
+  std::optional<MouseReport> report;
+  std::optional<tk::MouseEvent> expected;
+};
+
+const MouseCase kMouseCases[] = {
+    {"press", MouseReport{4, 9, true, false}, tk::MouseEvent{4, 9, tk::MouseButton::Left, true}},
+    {"release", MouseReport{0, 79, false, true},
+     tk::MouseEvent{0, 79, tk::MouseButton::Left, false}},
+    {"another button only", MouseReport{3, 3, false, false}, std::nullopt},
+    {"no report to read", std::nullopt, std::nullopt},
+};
+
+TEST(DecodeInput, MouseButtonOnePressAndRelease) {
+  for (const auto& c : kMouseCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.mouseReport = c.report;
+    const Decoded decoded = DecodeInput(FKey(kCodeMouse), terminal.Context());
+    if (!c.expected) {
+      EXPECT_EQ(decoded.kind, Decoded::Kind::Nothing);
+      continue;
+    }
+    ASSERT_EQ(decoded.kind, Decoded::Kind::Event);
+    const auto* mouse = std::get_if<tk::MouseEvent>(&decoded.event);
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_EQ(mouse->line, c.expected->line);
+    EXPECT_EQ(mouse->column, c.expected->column);
+    EXPECT_EQ(mouse->button, tk::MouseButton::Left);
+    EXPECT_EQ(mouse->pressed, c.expected->pressed);
+  }
+}
+
+TEST(DecodeInput, MeaninglessInputDecodesToNothing) {
+  constexpr RawInput kInputs[] = {
+      {true, kCodeUnnamed}, {false, 0},        {false, -1},
+      {false, 0xD800},      {false, 0x110000}, {false, 0x85},
+  };
+  for (const auto& input : kInputs) {
+    SCOPED_TRACE(input.code);
+    ScriptedTerminal terminal;
+    EXPECT_EQ(DecodeInput(input, terminal.Context()).kind, Decoded::Kind::Nothing);
+  }
+}
+
+struct NameCase {
+  const char* name;
+  std::optional<KeyEvent> expected;
+};
+
+const NameCase kNameCases[] = {
+    {"KEY_F(12)", KeyEvent{Key::Function, 12, 0}},
+    {"KEY_F(25)", KeyEvent{Key::Function, 1, tk::kCtrlMask}},
+    {"KEY_F(60)", KeyEvent{Key::Function, 12, tk::kAltMask}},
+    {"KEY_F(61)", std::nullopt},
+    {"KEY_F(0)", std::nullopt},
+    {"KEY_F()", std::nullopt},
+    {"KEY_F(1x)", std::nullopt},
+    {"kUP", KeyEvent{Key::Up, 0, tk::kShiftMask}},
+    {"kDN7", KeyEvent{Key::Down, 0, tk::kCtrlMask | tk::kAltMask}},
+    {"kHOM2", KeyEvent{Key::Home, 0, tk::kShiftMask}},
+    {"kEND4", KeyEvent{Key::End, 0, tk::kShiftMask | tk::kAltMask}},
+    {"kNXT5", KeyEvent{Key::PageDown, 0, tk::kCtrlMask}},
+    {"kUP9", std::nullopt},
+    {"kUP55", std::nullopt},
+    {"KEY_SHOME", KeyEvent{Key::Home, 0, tk::kShiftMask}},
+    {"kcbt2", KeyEvent{Key::Tab, 0, tk::kShiftMask}},
+    {"", std::nullopt},
+};
+
+TEST(DecodeKeyName, NamesOfFunctionAndModifiedKeys) {
+  for (const auto& c : kNameCases) {
+    SCOPED_TRACE(c.name);
+    const auto key = DecodeKeyName(c.name);
+    ASSERT_EQ(key.has_value(), c.expected.has_value());
+    if (!key)
+      continue;
+    EXPECT_EQ(key->key, c.expected->key);
+    EXPECT_EQ(static_cast<std::uint32_t>(key->ch), static_cast<std::uint32_t>(c.expected->ch));
+    EXPECT_EQ(key->shift, c.expected->shift);
+  }
+}
+
+}  // namespace
+}  // namespace term
