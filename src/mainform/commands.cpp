@@ -10,7 +10,9 @@ void DisplayForm::ClearClick() {
   SetFocus(txtElement[0]);
 }
 
-void DisplayForm::ExitClick() { App().End(); }
+void DisplayForm::ExitClick() {
+  App().End();
+}
 
 void DisplayForm::AboutClick() {
   about::AboutForm about(App());

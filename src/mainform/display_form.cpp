@@ -110,8 +110,10 @@ void DisplayForm::CreateButtons() {
     std::int16_t tabIndex;
     const char* caption;
   };
-  const Button buttons[] = {{cmdClear, 14, 2, "&Clear"}, {cmdExit, 20, 4, "E&xit"},
-                            {cmdMore, 11, 1, "&More"},   {cmdPrint, 8, 0, "&Print"},
+  const Button buttons[] = {{cmdClear, 14, 2, "&Clear"},
+                            {cmdExit, 20, 4, "E&xit"},
+                            {cmdMore, 11, 1, "&More"},
+                            {cmdPrint, 8, 0, "&Print"},
                             {cmdAbout, 17, 3, "&About..."}};
   for (const auto& b : buttons) {
     Place(b.button, b.top, 65, 3, 12, b.tabIndex, 7, 0);
@@ -121,7 +123,9 @@ void DisplayForm::CreateButtons() {
 
 void DisplayForm::WireHandlers() {
   txtElement.onGotFocus = [this](std::int16_t row) { ElementGotFocus(row); };
-  txtElement.onKeyPress = [this](std::int16_t row, std::int16_t& key) { ElementKeyPress(row, key); };
+  txtElement.onKeyPress = [this](std::int16_t row, std::int16_t& key) {
+    ElementKeyPress(row, key);
+  };
   txtElement.onKeyUp = [this](std::int16_t row, std::int16_t& key, std::int16_t shift) {
     ElementKeyUp(row, key, shift);
   };
@@ -147,13 +151,15 @@ void DisplayForm::Load_() {
   TotalLine = 22;
   LastRow = 9;
   ResetRows();
-  if (App().ScreenLines() > 42) MoreClick();
+  if (App().ScreenLines() > 42)
+    MoreClick();
   Show();
   SetFocus(txtElement[0]);
 }
 
 void DisplayForm::ResetRows() {
-  if (LastRow == 9) DrawHelpPanel();
+  if (LastRow == 9)
+    DrawHelpPanel();
   for (std::int16_t r = 0; r <= LastRow; ++r) {
     txtElement[r].SetText("");
     txtNumber[r].SetText("1");
@@ -201,7 +207,9 @@ void DisplayForm::FocusFieldOfMarker(std::int16_t marker) {
   }
 }
 
-void DisplayForm::RestoreFieldFocus() { FocusFieldOfMarker(ReadFieldMarker()); }
+void DisplayForm::RestoreFieldFocus() {
+  FocusFieldOfMarker(ReadFieldMarker());
+}
 
 std::int16_t DisplayForm::RowLine(std::int16_t row) const {
   return LastRow > 10 ? row + row / 5 + 2 : 2 * row + 2;

@@ -21,11 +21,12 @@ class DisplayForm : public tk::Form {
 
   // Shared state of the form's handlers.
   chem::RowTable Rows;
-  std::int16_t LastRow = 9;            // 9 in the 25-line layout, 29 in the 43-line layout
-  std::int16_t TotalLine = 22;         // line of "Molar Mass:": 22 or 39
-  std::int16_t SelectAllOnFocus = 0;   // -1: a field gaining focus selects all; 0: caret after its first character
-  std::string FocusText;               // text of the focused field when it gained focus
-  char DecimalChar = '.';              // the locale's decimal separator
+  std::int16_t LastRow = 9;     // 9 in the 25-line layout, 29 in the 43-line layout
+  std::int16_t TotalLine = 22;  // line of "Molar Mass:": 22 or 39
+  std::int16_t SelectAllOnFocus =
+      0;  // -1: a field gaining focus selects all; 0: caret after its first character
+  std::string FocusText;   // text of the focused field when it gained focus
+  char DecimalChar = '.';  // the locale's decimal separator
 
   tk::ControlArray<tk::TextBox>& txtNumber;
   tk::Label& lblHeading;

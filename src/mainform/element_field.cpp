@@ -11,9 +11,15 @@ constexpr std::int16_t kFocusBack = 14;
 constexpr std::int16_t kElementBack = 11;
 const std::string kBlankSymbol = "   ";
 
-bool IsLetter(std::int16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLetter(std::int16_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Typed text in the canonical key form: leading blanks dropped, cut or padded
 // to 3 characters, first upper case, the others lower case ("cl" -> "Cl ").
@@ -21,7 +27,8 @@ std::string CanonicalSymbol(std::string_view typed) {
   const auto first = typed.find_first_not_of(' ');
   typed = first == std::string_view::npos ? std::string_view{} : typed.substr(first);
   std::string candidate(3, ' ');
-  for (std::size_t k = 0; k < 3 && k < typed.size(); ++k) candidate[k] = Upper(typed[k]);
+  for (std::size_t k = 0; k < 3 && k < typed.size(); ++k)
+    candidate[k] = Upper(typed[k]);
   candidate[1] = Lower(candidate[1]);
   candidate[2] = Lower(candidate[2]);
   return candidate;
@@ -60,7 +67,8 @@ void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
 }
 
 void DisplayForm::ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift) {
-  if (shift != 0) return;
+  if (shift != 0)
+    return;
   if (keyCode == 40) {
     SetFocus(txtElement[NextRow(row)]);
   } else if (keyCode == 38) {
@@ -92,8 +100,10 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
     Rows.MassUncertainty[row] = uncertainty;
   }
   field.backColor = kElementBack;
-  if (txtNumber[row].Text().empty()) return;
-  if (Rows.Symbol[row] != oldSymbol) RecomputeResults();
+  if (txtNumber[row].Text().empty())
+    return;
+  if (Rows.Symbol[row] != oldSymbol)
+    RecomputeResults();
 }
 
 }  // namespace mainform

@@ -10,7 +10,9 @@ constexpr std::int16_t kFocusBack = 14;
 constexpr std::int16_t kNumberBack = 3;
 constexpr std::size_t kCountDigits = 10;
 
-bool IsLetter(std::int16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(std::int16_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {
 }
 
 void DisplayForm::NumberKeyUp(std::int16_t row, std::int16_t& keyCode, std::int16_t shift) {
-  if (shift != 0) return;
+  if (shift != 0)
+    return;
   if (keyCode == 40) {
     keyCode = 0;
     SetFocus(txtNumber[NextRow(row)]);
@@ -63,7 +66,8 @@ void DisplayForm::NumberKeyUp(std::int16_t row, std::int16_t& keyCode, std::int1
 std::int32_t DisplayForm::ConvertCount(std::int16_t row) {
   auto& field = txtNumber[row];
   chem::CountReading reading = chem::ParseCount(field.Text());
-  if (!reading.tooLarge) return reading.value;
+  if (!reading.tooLarge)
+    return reading.value;
   App().MsgBox("The number you entered,\r" + field.Text() + "\ris too large to handle.",
                "Number Entry");
   field.SetText(FocusText.substr(0, kCountDigits));
@@ -81,11 +85,13 @@ void DisplayForm::NumberLostFocus(std::int16_t row) {
     Rows.Count[row] = count;
   } else {
     const std::string& text = field.Text();
-    if (count < 0 || !(text.empty() || text == "0")) App().Beep();
+    if (count < 0 || !(text.empty() || text == "0"))
+      App().Beep();
     field.SetText("");
     Rows.Count[row] = 0;
   }
-  if (!txtElement[row].Text().empty() && Rows.Count[row] != oldCount) RecomputeResults();
+  if (!txtElement[row].Text().empty() && Rows.Count[row] != oldCount)
+    RecomputeResults();
   field.backColor = kNumberBack;
 }
 

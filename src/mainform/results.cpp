@@ -9,7 +9,8 @@ void DisplayForm::RecomputeResults() {
   const chem::CompositionResult result =
       chem::ComputeComposition(Rows, LastRow, chem::kScreenTargets, DecimalChar);
   Cls();
-  if (!result.anyCounted) return;
+  if (!result.anyCounted)
+    return;
   for (const chem::RowResult& row : result.rows) {
     currentY = RowLine(row.row);
     currentX = row.percent.startColumn;

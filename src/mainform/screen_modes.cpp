@@ -9,8 +9,12 @@ constexpr std::int16_t kElementBack = 11;
 constexpr std::int16_t kNumberBack = 3;
 constexpr std::int16_t kRowsOf43Lines = 30;
 
-std::int16_t LineIn43(std::int16_t row) { return row + row / 5 + 2; }
-std::int16_t LineIn25(std::int16_t row) { return 2 * row + 2; }
+std::int16_t LineIn43(std::int16_t row) {
+  return row + row / 5 + 2;
+}
+std::int16_t LineIn25(std::int16_t row) {
+  return 2 * row + 2;
+}
 
 }  // namespace
 
@@ -96,10 +100,10 @@ void DisplayForm::SwitchTo25Lines(std::int16_t marker) {
 void DisplayForm::PlaceButtons(std::int16_t printTop) {
   lblTotalMass.top = TotalLine;
   tk::CommandButton* const column[] = {&cmdPrint, &cmdMore, &cmdClear, &cmdAbout, &cmdExit};
-  std::int16_t top = printTop;
+  std::int16_t line = printTop;
   for (tk::CommandButton* button : column) {
-    button->top = top;
-    top = static_cast<std::int16_t>(top + 3);
+    button->top = line;
+    line = static_cast<std::int16_t>(line + 3);
   }
 }
 

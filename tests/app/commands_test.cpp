@@ -20,7 +20,8 @@ TEST_F(CommandsTest, ClearBringsTheHelpPanelBack) {
 
 TEST_F(CommandsTest, ClearWithThirtyRowsResetsThemAllWithoutHelpPanel) {
   Start(50);
-  for (int r = 0; r < 20; ++r) Type("\r");
+  for (int r = 0; r < 20; ++r)
+    Type("\r");
   Type("o\t");
   Alt('c');
   EXPECT_EQ(form_->txtElement[20].Text(), "");

@@ -58,9 +58,9 @@ struct SymbolCase {
   bool refused;
 };
 constexpr SymbolCase kSymbolCases[] = {
-    {"cl", "Cl ", false}, {"CL", "Cl ", false},  {"cL", "Cl ", false}, {"  fe", "Fe ", false},
+    {"cl", "Cl ", false},  {"CL", "Cl ", false},  {"cL", "Cl ", false}, {"  fe", "Fe ", false},
     {"ala", "Ala", false}, {"ALA", "Ala", false}, {"cp", "Cp ", false}, {"CH", "Ch ", false},
-    {"xx", "   ", true},   {"heli", "   ", true},  {"f e", "   ", true}, {"q", "   ", true},
+    {"xx", "   ", true},   {"heli", "   ", true}, {"f e", "   ", true}, {"q", "   ", true},
 };
 
 TEST_F(DataEntryTest, SymbolsAreNormalisedOrRefused) {
@@ -90,7 +90,7 @@ TEST_F(DataEntryTest, RefusedSymbolRestoresThePreviousOneAndKeepsTheResults) {
   EXPECT_EQ(form_->Rows.Symbol[0], "   ");
   EXPECT_EQ(form_->FocusText, "C  ");
   EXPECT_EQ(form_->txtElement[0].SelLength(), 3);  // gains focus again, all selected
-  Type("\t");  // the restored symbol is looked up anew
+  Type("\t");                                      // the restored symbol is looked up anew
   EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
   EXPECT_EQ(Focused(), "txtNumber(0)");
   EXPECT_EQ(At(2, 23, 3), "100");
@@ -117,8 +117,8 @@ struct CountCase {
   int bells;
 };
 constexpr CountCase kCountCases[] = {
-    {"12", "12", 12, 0},   {"007", "7", 7, 0},  {"", "", 0, 0},
-    {"0", "", 0, 0},       {"00", "", 0, 1},    {"2147483647", "2147483647", 2147483647, 0},
+    {"12", "12", 12, 0}, {"007", "7", 7, 0}, {"", "", 0, 0},
+    {"0", "", 0, 0},     {"00", "", 0, 1},   {"2147483647", "2147483647", 2147483647, 0},
 };
 
 TEST_F(DataEntryTest, CountsAreConvertedOnLeaving) {
@@ -138,6 +138,7 @@ TEST_F(DataEntryTest, CountsAreConvertedOnLeaving) {
 TEST_F(DataEntryTest, PastedCountReadsItsLeadingNumber) {
   Start();
   Type("c");
+  Press(tk::Key::Tab);
   form_->txtNumber[0].SetText(" 12ab 3");
   Press(tk::Key::Tab);
   EXPECT_EQ(form_->txtNumber[0].Text(), "12");

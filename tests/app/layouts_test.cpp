@@ -11,7 +11,8 @@ class LayoutsTest : public MainFormTest {
     ASSERT_EQ(form_->LastRow, 9);
   }
   void GoToNumberField(std::int16_t row) {
-    for (std::int16_t r = 0; r < row; ++r) Type("\r");
+    for (std::int16_t r = 0; r < row; ++r)
+      Type("\r");
     Press(tk::Key::Tab);
   }
 };
@@ -36,7 +37,8 @@ TEST_F(LayoutsTest, MoreAndLessReturnTheFocusToTheMarkedField) {
 TEST_F(LayoutsTest, RowZeroSurvivesAndRowsAboveNineComeBackEmpty) {
   Start(50);
   Type("na2");
-  for (int r = 0; r < 12; ++r) Type("\r");
+  for (int r = 0; r < 12; ++r)
+    Type("\r");
   ASSERT_EQ(Focused(), "txtElement(12)");
   Type("k5\t");
   EXPECT_EQ(At(16, 1, 3), "K  ");  // row 12 on line 12 + 12 / 5 + 2
@@ -57,9 +59,11 @@ TEST_F(LayoutsTest, RowZeroSurvivesAndRowsAboveNineComeBackEmpty) {
 
 TEST_F(LayoutsTest, FortyThreeLineResultsStandOnTheRowsLines) {
   Start(50);
-  for (int r = 0; r < 5; ++r) Type("\r");
+  for (int r = 0; r < 5; ++r)
+    Type("\r");
   Type("c\t");  // row 5, line 8
-  for (int r = 0; r < 24; ++r) Type("\r");
+  for (int r = 0; r < 24; ++r)
+    Type("\r");
   ASSERT_EQ(Focused(), "txtElement(29)");
   Type("h\t");  // row 29, line 36
   SCOPED_TRACE(Dump());
@@ -70,7 +74,8 @@ TEST_F(LayoutsTest, FortyThreeLineResultsStandOnTheRowsLines) {
 
 TEST_F(LayoutsTest, TheTabOrderRunsThroughTheLoadedRows) {
   Start(50);
-  for (int r = 0; r < 9; ++r) Type("\r");
+  for (int r = 0; r < 9; ++r)
+    Type("\r");
   Press(tk::Key::Tab);
   ASSERT_EQ(Focused(), "txtNumber(9)");
   Press(tk::Key::Tab);

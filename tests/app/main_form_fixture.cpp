@@ -1,13 +1,15 @@
 #include "main_form_fixture.h"
 
 bool RecordingPrinter::Write(std::string_view text) {
-  if (failing) return false;
+  if (failing)
+    return false;
   written += text;
   return true;
 }
 
 bool RecordingPrinter::EndDocument() {
-  if (failing) return false;
+  if (failing)
+    return false;
   ++documents;
   return true;
 }
@@ -46,12 +48,15 @@ std::string MainFormTest::At(std::int16_t line, std::int16_t column, std::int16_
 }
 
 const tk::Cell& MainFormTest::CellAt(std::int16_t line, std::int16_t column) const {
-  return screen_->CellAt(static_cast<std::int16_t>(line + 1), static_cast<std::int16_t>(column + 1));
+  return screen_->CellAt(static_cast<std::int16_t>(line + 1),
+                         static_cast<std::int16_t>(column + 1));
 }
 
 std::string MainFormTest::Focused() const {
   const tk::Control* control = form_->ActiveControl();
-  if (control == nullptr) return "none";
-  if (control->Index() < 0) return control->Name();
+  if (control == nullptr)
+    return "none";
+  if (control->Index() < 0)
+    return control->Name();
   return control->Name() + "(" + std::to_string(control->Index()) + ")";
 }

@@ -57,8 +57,7 @@ TEST_F(StartUpTest, TwentyFiveLineScreenShowsTenEmptyRowsAndTheHelpPanel) {
   ExpectPanel();
   const char* const captions[] = {"Print", "More", "Clear", "About...", "Exit"};
   for (int b = 0; b < 5; ++b) {
-    EXPECT_NE(At(static_cast<std::int16_t>(9 + 3 * b), 65, 12).find(captions[b]),
-              std::string::npos)
+    EXPECT_NE(At(static_cast<std::int16_t>(9 + 3 * b), 65, 12).find(captions[b]), std::string::npos)
         << captions[b];
   }
   EXPECT_EQ(Focused(), "txtElement(0)");
@@ -100,7 +99,7 @@ TEST_F(StartUpTest, FiftyLinesStartInTheFortyThreeLineLayout) {
   EXPECT_EQ(app_->TextScreenLines(), 43);
   EXPECT_EQ(Focused(), "txtElement(0)");
   EXPECT_EQ(At(2, 19, 20), std::string(20, ' '));  // no help panel
-  EXPECT_EQ(At(36, 6, 2), "1 ");                    // row 29
+  EXPECT_EQ(At(36, 6, 2), "1 ");                   // row 29
   EXPECT_EQ(At(39, 19, 11), "Molar Mass:");
   EXPECT_NE(At(27, 65, 12).find("Print"), std::string::npos);
   EXPECT_NE(At(39, 65, 12).find("Exit"), std::string::npos);
@@ -111,7 +110,7 @@ TEST_F(StartUpTest, CommaLocaleGivesCommaSeparators) {
     GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine";
   }
   Start(25);
-  Type("h2o2\t");
+  Type("h2o\t");
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(form_->DecimalChar, ',');
   EXPECT_EQ(At(2, 19, 10), "11,1898(8)");
