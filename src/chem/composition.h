@@ -14,7 +14,7 @@ inline constexpr std::int16_t kMaxRows = 30;
 // The composition as parallel arrays over rows 0 to 29. A row counts when its
 // Symbol is not three blanks and its Count is greater than 0.
 struct RowTable {
-  std::array<std::string, kMaxRows> Symbol;   // always 3 characters; "   " for an empty row
+  std::array<std::string, kMaxRows> Symbol;  // always 3 characters; "   " for an empty row
   std::array<std::int32_t, kMaxRows> Count{};
   std::array<double, kMaxRows> AtomicMass{};
   std::array<float, kMaxRows> MassUncertainty{};

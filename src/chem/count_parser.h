@@ -11,8 +11,8 @@ namespace chem {
 double ParseLeadingNumber(std::string_view text);
 
 struct CountReading {
-  bool tooLarge = false;    // outside -2147483648..2147483647
-  std::int32_t value = 0;   // valid when !tooLarge
+  bool tooLarge = false;   // outside -2147483648..2147483647
+  std::int32_t value = 0;  // valid when !tooLarge
 };
 
 // A typed count: ParseLeadingNumber rounded to the nearest integer (an exact

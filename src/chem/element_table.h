@@ -1,8 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace chem {
+
+// One key of the element table: an element, an organic group or an amino-acid
+// residue. `mass` is a relative atomic mass (carbon 12.011), `uncertainty` its
+// absolute standard uncertainty in the same unit, always positive.
+struct ElementEntry {
+  std::string_view symbol;  // exactly 3 characters, canonical case, blank-padded
+  double mass;
+  float uncertainty;
+};
+
+// The 131 keys in their listed order: elements by atomic number, then the
+// groups, then the residues alphabetically. No mass is 0 or negative.
+std::span<const ElementEntry> ElementEntries();
 
 // Looks up a canonical 3-character symbol ("H  ", "Cl ", "Ala"): the exact
 // characters and length are compared, with no case folding or trimming.

@@ -1,15 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/controls.h"
 
 namespace tk {
 
 class Form;
-class Control;
+class CommandButton;
+class TextBox;
+
+// The text screen is always 80 columns wide; it has 25 lines or, when the
+// terminal is tall enough, 43.
+inline constexpr std::int16_t kTextColumns = 80;
+inline constexpr std::int16_t kShortTextLines = 25;
+inline constexpr std::int16_t kTallTextLines = 43;
+// Focus changes applied after one event at most; further requests are dropped.
+inline constexpr int kFocusStepsPerEvent = 8;
 
 // The toolkit's run time: the forms on the screen, the event loop, the
 // screen-wide settings and the text screen. One per program.
@@ -54,14 +67,73 @@ class Application {
   void End() { ended_ = true; }
   bool Ended() const { return ended_; }
 
+  // Name used in the notice shown while the terminal is too small.
+  void SetProgramName(std::string name) { programName_ = std::move(name); }
+  // True while the terminal is too small for the text screen (fewer than 80
+  // columns or fewer than TextScreenLines() - 1 lines): a notice stands in
+  // place of the forms, and keys and clicks are ignored.
+  bool TerminalTooSmall() const;
+  // The control that has the focus: the active control of the topmost visible form.
+  Control* Focused() const;
+  // True while the control menu of some form is open.
+  bool ControlMenuOpen() const { return menu_.form != nullptr; }
+
  private:
   friend class Form;
+  friend class Painter;
+
+  struct ControlMenu {
+    Form* form = nullptr;
+    std::int16_t selected = 0;
+  };
+
+  void Register(Form& form);
+  void Unregister(Form& form);
+  void Raise(Form& form);
+  void Retire(std::unique_ptr<Control> control);
+  void RunModal(Form& form);
+  Form* TopForm() const;
+  bool BelowModal(const Form& form) const;
+
+  void RunLoop(const std::function<bool()>& finished);
+  void Dispatch(const Event& event);
+  void Repaint();
+
+  void ApplyPendingFocus();
+  Form* NextFocusForm();
+  void ApplyFocusChain(Form& form, int& budget);
+  static Control* FocusedOn(const Form& form);
+  static Control* NextTabStop(const Form& form, const Control* from, bool backwards);
+  static CommandButton* FindButton(const Form& form, bool CommandButton::*role);
+
+  void HandleKey(const KeyEvent& key);
+  bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
+  void SendKeyUp(Form& form, const KeyEvent& key);
+  bool HandleAccessKey(Form& form, char32_t letter);
+  void PressButton(CommandButton& button);
+  void Click(Control& control);
+  void KeyPress(TextBox& box, std::int16_t code);
+  static void EditKey(TextBox& box, Key key);
+  void HandleMouse(const MouseEvent& mouse);
+  void ClickInForm(Form& form, const MouseEvent& mouse);
+
+  void OpenControlMenu(Form& form);
+  void HandleMenuKey(const KeyEvent& key);
+  void HandleMenuClick(const MouseEvent& mouse);
+  void ChooseMenuItem();
+
   Backend& backend_;
   std::int16_t frameBackColor_ = 0;
   char32_t fillChar_ = U'\u2591';
   std::int16_t textLines_ = 25;
   bool ended_ = false;
+  std::string programName_ = "Quantora";
   std::vector<Form*> forms_;  // loaded forms, bottom to top
+  std::vector<Form*> modal_;  // forms shown modally, innermost last
+  ControlMenu menu_;
+  // Controls removed while handlers may still run; freed between events.
+  std::vector<std::unique_ptr<Control>> retired_;
+  int loopDepth_ = 0;
 };
 
 }  // namespace tk

@@ -88,6 +88,7 @@ class TextBox : public Control {
   std::int16_t selLength_ = 0;
   std::int16_t scroll_ = 0;  // first text column shown when the text is wider than the field
   friend class Form;
+  friend class TextEditor;
 };
 
 // A 3 x 12 push button. Enter or Space press it while it has the focus, a

@@ -34,8 +34,8 @@ inline constexpr std::int16_t kAltMask = 4;
 
 struct KeyEvent {
   Key key = Key::Char;
-  char32_t ch = 0;          // the character for Key::Char (Alt+x: ch = 'x', shift has kAltMask)
-  std::int16_t shift = 0;   // kShiftMask | kCtrlMask | kAltMask
+  char32_t ch = 0;         // the character for Key::Char (Alt+x: ch = 'x', shift has kAltMask)
+  std::int16_t shift = 0;  // kShiftMask | kCtrlMask | kAltMask
 };
 
 enum class MouseButton : std::int16_t { Left, Middle, Right };

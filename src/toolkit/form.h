@@ -17,6 +17,18 @@ class Application;
 class Form;
 
 enum class FrameStyle : std::int16_t { Blank, Single, Double };
+
+// A rectangle of screen cells.
+struct Rect {
+  std::int16_t top = 0;
+  std::int16_t left = 0;
+  std::int16_t height = 0;
+  std::int16_t width = 0;
+
+  bool Contains(std::int16_t line, std::int16_t column) const {
+    return line >= top && line < top + height && column >= left && column < left + width;
+  }
+};
 enum class WindowState : std::int16_t { Normal, Maximized };
 
 // Control-array support shared by every element type.
@@ -96,10 +108,11 @@ class Form {
   // line and currentX the drawing column, both 0-based.
   std::int16_t currentX = 0;
   std::int16_t currentY = 0;
-  void Cls();                          // blanks the surface; position back to (0, 0)
-  void Print(std::string_view text);   // at the drawing position; currentX advances; no line end
-  void PrintTab(std::int16_t column);  // blanks up to 1-based print column n (currentX becomes n - 1)
-  void EndLine();                      // currentY + 1, currentX 0
+  void Cls();                         // blanks the surface; position back to (0, 0)
+  void Print(std::string_view text);  // at the drawing position; currentX advances; no line end
+  void PrintTab(
+      std::int16_t column);  // blanks up to 1-based print column n (currentX becomes n - 1)
+  void EndLine();            // currentY + 1, currentX 0
   char32_t SurfaceAt(std::int16_t line, std::int16_t column) const;
 
   // Lifecycle. Load() runs onLoad once; Show() loads first when needed.
@@ -123,9 +136,14 @@ class Form {
   // Interior size now (depends on the window state and the text screen).
   std::int16_t InteriorLines() const;
   std::int16_t InteriorColumns() const;
+  // The outer rectangle now, in screen cells: the whole text screen when maximized.
+  Rect Outer() const;
+  // True while `control` is one of this form's controls.
+  bool Owns(const Control* control) const;
 
  private:
   friend class Application;
+  friend class Painter;
   friend class ControlArrayBase;
   template <class T>
   friend class ControlArray;
@@ -133,11 +151,15 @@ class Form {
   Control& Adopt(std::unique_ptr<Control> control, std::string name, std::int16_t index);
   void Remove(Control& control);
   std::int16_t NextTabIndex() const;
+  void EnsureSurface();
+  void PutOnSurface(char32_t ch);
 
   Application& app_;
   bool loaded_ = false;
   bool visible_ = false;
+  bool unloading_ = false;
   Control* active_ = nullptr;
+  Control* pendingFocus_ = nullptr;  // requested focus, applied after the running handler
   CellGrid surface_;
   std::vector<std::unique_ptr<Control>> controls_;  // in the order of the list of names
   std::vector<std::unique_ptr<ControlArrayBase>> arrays_;
@@ -165,6 +187,8 @@ ControlArray<T>::ControlArray(Form& owner, std::string name) : owner_(owner), na
 
 template <class T>
 T& ControlArray<T>::Load(std::int16_t index) {
+  if (auto loaded = elements_.find(index); loaded != elements_.end())
+    return *loaded->second;
   auto copy = std::make_unique<T>(*elements_.at(0));
   copy->visible = false;
   copy->tabIndex = owner_.NextTabIndex();
@@ -177,7 +201,8 @@ T& ControlArray<T>::Load(std::int16_t index) {
 template <class T>
 void ControlArray<T>::Unload(std::int16_t index) {
   auto it = elements_.find(index);
-  if (index == 0 || it == elements_.end()) return;
+  if (index == 0 || it == elements_.end())
+    return;
   owner_.Remove(*it->second);
   elements_.erase(it);
 }

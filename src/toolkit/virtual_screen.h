@@ -25,9 +25,10 @@ class VirtualScreen final : public Backend {
 
   // Scripting. Each call appends to the input queue.
   void Push(Event event);
-  void Type(std::string_view text);  // one KeyEvent per character; '\t' Tab, '\r' Enter, 0x1b Esc, 0x08 Backspace
+  void Type(std::string_view text);  // one KeyEvent per character; '\t' Tab, '\r' Enter, 0x1b Esc,
+                                     // 0x08 Backspace
   void Press(Key key, std::int16_t shift = 0);
-  void Alt(char letter);  // Alt+letter
+  void Alt(char letter);                               // Alt+letter
   void Click(std::int16_t line, std::int16_t column);  // press and release of the left button
   // Changes the terminal size and queues the ResizeEvent a terminal would send.
   void Resize(std::int16_t lines, std::int16_t columns);
@@ -52,6 +53,7 @@ class VirtualScreen final : public Backend {
   std::deque<Event> input_;
   std::function<void()> idleHook_;
   bool inIdleHook_ = false;
+  bool hookRanDry_ = false;  // the last idle-hook call queued nothing
   int bells_ = 0;
   int presents_ = 0;
 };

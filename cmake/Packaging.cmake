@@ -1,0 +1,62 @@
+# Install rules for everything beside the binary, and the Debian package built from
+# them by `cpack -G DEB`. The binary's own install rule lives with its target.
+
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+
+# Manual pages are installed gzip-compressed; -n keeps name and time stamp out of
+# the archive, so the same page always gives the same bytes.
+set(QUANTORA_MANPAGE_GZ ${CMAKE_CURRENT_BINARY_DIR}/quantora.1.gz)
+add_custom_command(
+  OUTPUT ${QUANTORA_MANPAGE_GZ}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/quantora.1
+          ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
+  COMMAND ${GZIP_EXECUTABLE} -9nf ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
+  # gzip gives the archive the page's time stamp; the build needs it newer.
+  COMMAND ${CMAKE_COMMAND} -E touch ${QUANTORA_MANPAGE_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/quantora.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${QUANTORA_MANPAGE_GZ})
+
+install(FILES ${QUANTORA_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(
+  DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  FILES_MATCHING
+  PATTERN "*.md")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quantora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quantora developers")
+set(CPACK_PACKAGE_CONTACT "The Quantora developers <maintainers@quantora.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "molar-mass calculator for the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quantora computes the molar mass and the percent composition of a
+composition typed row by row: element symbols, organic group
+abbreviations (Me, Et, Ph, ...) or amino-acid residue codes (Ala,
+Gly, ...) with their counts. Every result carries its propagated
+standard uncertainty in the concise notation of chemistry, 12.011(1)
+for 12.011 +/- 0.001.
+.
+It runs full-screen in any terminal of 80 columns, also over ssh, is
+driven by the keyboard or the mouse, and prints the table on the
+default CUPS queue.")
+set(CPACK_STRIP_FILES ON)
+# Permissions of the directories that the package creates, independent of the umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends is derived from the shared libraries the binary links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

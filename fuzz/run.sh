@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs each fuzz target in BUILD_DIR/fuzz for SECONDS seconds with a fresh
+# corpus in a temporary directory; exits non-zero when any target fails.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD_DIR SECONDS" >&2
+  exit 2
+fi
+fuzz_dir="$1/fuzz"
+seconds="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+found=0
+for target in "$fuzz_dir"/fuzz_*; do
+  [ -x "$target" ] && [ -f "$target" ] || continue
+  found=1
+  name="$(basename "$target")"
+  mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
+  echo "== $name for ${seconds}s"
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then
+    tail -n 3 "$work/$name/log"
+  else
+    status=1
+    echo "$name failed:" >&2
+    tail -n 40 "$work/$name/log" >&2
+    for artifact in "$work/$name/artifacts"/*; do
+      [ -e "$artifact" ] && echo "crash input (hex): $(od -An -tx1 "$artifact" | tr -d ' \n')" >&2
+    done
+  fi
+done
+if [ "$found" -eq 0 ]; then
+  echo "no fuzz targets in $fuzz_dir" >&2
+  exit 1
+fi
+exit "$status"

@@ -1,0 +1,89 @@
+#include "chem/composition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chem {
+namespace {
+
+constexpr std::string_view kBlankSymbol = "   ";
+constexpr double kWholePercent = 100.0;
+
+// Rows beyond the table are never read, whatever `lastRow` says.
+std::int16_t LastUsableRow(std::int16_t lastRow) {
+  return std::min<std::int16_t>(lastRow, kMaxRows - 1);
+}
+
+// RowMass = AtomicMass x Count; RowVariance = (MassUncertainty x Count)^2,
+// formed in double from the widened single and stored rounded to single.
+void SumRows(RowTable& table, std::int16_t lastRow, CompositionResult& result) {
+  for (std::int16_t row = 0; row <= lastRow; ++row) {
+    if (!table.Counts(row)) {
+      continue;
+    }
+    const auto i = static_cast<std::size_t>(row);
+    const double count = table.Count[i];
+    const double uncertainty = table.MassUncertainty[i];
+    table.RowMass[i] = table.AtomicMass[i] * count;
+    table.RowVariance[i] = static_cast<float>(uncertainty * uncertainty * count * count);
+    result.totalMass += table.RowMass[i];
+    result.totalVariance += static_cast<double>(table.RowVariance[i]);
+    result.anyCounted = true;
+  }
+}
+
+// The row's relative variance and the total's are added as if independent.
+FormattedValue FormatPercent(const RowTable& table, std::size_t i, const CompositionResult& sums,
+                             const ResultTargets& targets, char decimalChar) {
+  const double percent = table.RowMass[i] / sums.totalMass * kWholePercent;
+  if (percent == kWholePercent) {
+    return FormattedValue{"100", targets.hundredColumn};
+  }
+  const double rowMass = table.RowMass[i];
+  const auto percentUncertainty = static_cast<float>(
+      percent * std::sqrt(static_cast<double>(table.RowVariance[i]) / (rowMass * rowMass) +
+                          sums.totalVariance / (sums.totalMass * sums.totalMass)));
+  return FormatWithUncertainty(percent, percentUncertainty, targets.percent, decimalChar);
+}
+
+}  // namespace
+
+RowTable::RowTable() {
+  Symbol.fill(std::string(kBlankSymbol));
+  Count.fill(1);
+}
+
+bool RowTable::Counts(std::int16_t row) const {
+  if (row < 0 || row >= kMaxRows) {
+    return false;
+  }
+  const auto i = static_cast<std::size_t>(row);
+  return Symbol[i] != kBlankSymbol && Count[i] > 0;
+}
+
+CompositionResult ComputeComposition(RowTable& table, std::int16_t lastRow,
+                                     const ResultTargets& targets, char decimalChar) {
+  CompositionResult result;
+  const std::int16_t last = LastUsableRow(lastRow);
+  SumRows(table, last, result);
+  if (!result.anyCounted) {
+    return result;
+  }
+  for (std::int16_t row = 0; row <= last; ++row) {
+    if (!table.Counts(row)) {
+      continue;
+    }
+    const auto i = static_cast<std::size_t>(row);
+    RowResult rowResult;
+    rowResult.row = row;
+    rowResult.percent = FormatPercent(table, i, result, targets, decimalChar);
+    rowResult.mass = FormatWithUncertainty(table.AtomicMass[i], table.MassUncertainty[i],
+                                           targets.mass, decimalChar);
+    result.rows.push_back(std::move(rowResult));
+  }
+  result.molarMass = FormatWithUncertainty(result.totalMass, std::sqrt(result.totalVariance),
+                                           targets.mass, decimalChar);
+  return result;
+}
+
+}  // namespace chem

@@ -1,0 +1,226 @@
+#include "chem/picture.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace chem {
+namespace {
+
+// "d.ddddddddddddddde+XXX" with an optional sign: 23 characters at most.
+constexpr int kScientificPrecision = DecimalDigits::kMaxDigits - 1;
+
+DecimalDigits Zero() {
+  return DecimalDigits{};
+}
+
+void StripTrailingZeros(DecimalDigits& number) {
+  while (number.count > 0 && number.digits[static_cast<std::size_t>(number.count - 1)] == '0') {
+    --number.count;
+  }
+  if (number.count == 0) {
+    number.exponent = 0;
+  }
+}
+
+bool AppendSpecial(PictureText& text, const DecimalDigits& x) {
+  if (x.kind == DecimalDigits::Kind::kFinite) {
+    return false;
+  }
+  if (x.negative) {
+    text.Append('-');
+  }
+  text.Append(x.kind == DecimalDigits::Kind::kNotANumber ? "nan" : "inf");
+  return true;
+}
+
+// Writes the digits of `number` from place `from` down to place `to`.
+char* CopyPlaces(char* out, const DecimalDigits& number, int from, int to) {
+  for (int place = from; place >= to; --place) {
+    *out++ = number.DigitAt(place);
+  }
+  return out;
+}
+
+char* CopyExponent(char* out, int exponent) {
+  *out++ = exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude >= 100) {
+    *out++ = static_cast<char>('0' + magnitude / 100);
+  }
+  if (magnitude >= 10) {
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  }
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
+void AppendExponentPicture(PictureText& text, const DecimalDigits& x, const NumberPicture& picture,
+                           char decimalChar) {
+  const int mantissaDigits = 1 + picture.fractionZeros;
+  const DecimalDigits rounded =
+      RoundToPlace(x, static_cast<std::int16_t>(x.exponent - mantissaDigits + 1));
+  char* const begin = text.Data();
+  char* out = begin;
+  if (x.negative && rounded.count > 0) {
+    *out++ = '-';
+  }
+  const bool carriedOut = x.count > 0 && rounded.exponent > x.exponent;
+  if (carriedOut) {
+    *out++ = '1';
+    *out++ = '0';
+  } else {
+    *out++ = rounded.DigitAt(rounded.exponent);
+  }
+  if (picture.point) {
+    *out++ = decimalChar;
+    const int first = carriedOut ? rounded.exponent - 2 : rounded.exponent - 1;
+    out = CopyPlaces(out, rounded, first, first - mantissaDigits + 2);
+  }
+  *out++ = 'E';
+  out = CopyExponent(out, x.exponent);
+  text.SetLength(static_cast<std::int16_t>(out - begin));
+}
+
+void AppendFixedPicture(PictureText& text, const DecimalDigits& x, const NumberPicture& picture,
+                        char decimalChar) {
+  const int decimals = picture.fractionZeros + picture.fractionHashes;
+  const DecimalDigits rounded = RoundToPlace(x, static_cast<std::int16_t>(-decimals));
+  char* const begin = text.Data();
+  char* out = begin;
+  if (x.negative && rounded.count > 0) {
+    *out++ = '-';
+  }
+  if (rounded.count > 0 && rounded.exponent >= 0) {
+    out = CopyPlaces(out, rounded, rounded.exponent, 0);
+  } else if (picture.integerZero) {
+    *out++ = '0';
+  }
+  if (picture.point) {
+    *out++ = decimalChar;
+  }
+  out = CopyPlaces(out, rounded, -1, -picture.fractionZeros);
+  if (picture.fractionHashes > 0 && rounded.count > 0) {
+    const int lowestShown = std::max(-decimals, static_cast<int>(rounded.LowestPlace()));
+    out = CopyPlaces(out, rounded, -picture.fractionZeros - 1, lowestShown);
+  }
+  text.SetLength(static_cast<std::int16_t>(out - begin));
+}
+
+}  // namespace
+
+// Byte loops: the runs are a few characters long, shorter than a library
+// call's set-up.
+void PictureText::AppendDigits(const char* first, std::size_t n) {
+  const std::size_t room = static_cast<std::size_t>(kCapacity - length_);
+  char* out = chars_.data() + length_;
+  const std::size_t copied = std::min(n, room);
+  for (std::size_t i = 0; i < copied; ++i) {
+    out[i] = first[i];
+  }
+  length_ = static_cast<std::int16_t>(length_ + copied);
+}
+
+void PictureText::AppendRepeated(char c, std::size_t n) {
+  const std::size_t room = static_cast<std::size_t>(kCapacity - length_);
+  char* out = chars_.data() + length_;
+  const std::size_t copied = std::min(n, room);
+  for (std::size_t i = 0; i < copied; ++i) {
+    out[i] = c;
+  }
+  length_ = static_cast<std::int16_t>(length_ + copied);
+}
+
+DecimalDigits ToDecimalDigits(double x) {
+  // Finite output is "[-]d.ddddddddddddddde[+-]dd[d]".
+  char buffer[32];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
+                                  kScientificPrecision)
+                        .ptr;
+  DecimalDigits number;
+  const char* p = buffer;
+  if (*p == '-') {
+    number.negative = true;
+    ++p;
+  }
+  if (*p == 'n' || *p == 'i') {
+    number.kind = *p == 'n' ? DecimalDigits::Kind::kNotANumber : DecimalDigits::Kind::kInfinite;
+    return number;
+  }
+  constexpr std::ptrdiff_t kMantissaLength = 1 + 1 + kScientificPrecision;
+  if (end - p < kMantissaLength + 3) {
+    return number;
+  }
+  number.digits[0] = p[0];
+  std::memcpy(number.digits.data() + 1, p + 2, kScientificPrecision);
+  number.count = DecimalDigits::kMaxDigits;
+  const bool negativeExponent = p[kMantissaLength + 1] == '-';
+  int exponent = 0;
+  for (const char* e = p + kMantissaLength + 2; e < end; ++e) {
+    exponent = exponent * 10 + (*e - '0');
+  }
+  number.exponent = static_cast<std::int16_t>(negativeExponent ? -exponent : exponent);
+  StripTrailingZeros(number);
+  return number;
+}
+
+DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) {
+  if (number.kind != DecimalDigits::Kind::kFinite || number.count == 0) {
+    return number;
+  }
+  const int kept = number.exponent - lastPlace + 1;
+  if (kept >= number.count) {
+    return number;
+  }
+  DecimalDigits rounded = number;
+  if (kept < 0) {
+    return Zero();
+  }
+  if (kept == 0) {
+    if (number.digits[0] < '5') {
+      return Zero();
+    }
+    rounded = Zero();
+    rounded.digits[0] = '1';
+    rounded.count = 1;
+    rounded.exponent = lastPlace;
+    return rounded;
+  }
+  rounded.count = static_cast<std::int16_t>(kept);
+  std::fill(rounded.digits.begin() + kept, rounded.digits.end(), '0');
+  if (number.digits[static_cast<std::size_t>(kept)] >= '5') {
+    int i = kept - 1;
+    while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') {
+      rounded.digits[static_cast<std::size_t>(i--)] = '0';
+    }
+    if (i < 0) {
+      rounded.digits[0] = '1';
+      rounded.count = 1;
+      ++rounded.exponent;
+    } else {
+      ++rounded.digits[static_cast<std::size_t>(i)];
+    }
+  }
+  StripTrailingZeros(rounded);
+  return rounded;
+}
+
+PictureText WritePicture(const DecimalDigits& x, const NumberPicture& picture, char decimalChar) {
+  PictureText text;
+  if (AppendSpecial(text, x)) {
+    return text;
+  }
+  if (picture.exponent) {
+    AppendExponentPicture(text, x, picture, decimalChar);
+  } else {
+    AppendFixedPicture(text, x, picture, decimalChar);
+  }
+  return text;
+}
+
+PictureText WritePicture(double x, const NumberPicture& picture, char decimalChar) {
+  return WritePicture(ToDecimalDigits(x), picture, decimalChar);
+}
+
+}  // namespace chem

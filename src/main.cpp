@@ -1,0 +1,22 @@
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "mainform/display_form.h"
+#include "printer/cups_printer.h"
+#include "terminal/curses_backend.h"
+#include "toolkit/application.h"
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  std::string error;
+  auto terminal = term::CursesBackend::Open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "quantora: %s\n", error.c_str());
+    return 1;
+  }
+  tk::Application app(*terminal);
+  printer::CupsPrinter printer;
+  mainform::DisplayForm frmDisplay(app, printer);
+  return app.Run(frmDisplay);
+}

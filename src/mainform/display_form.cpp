@@ -1,0 +1,218 @@
+#include "mainform/display_form.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "chem/count_parser.h"
+#include "toolkit/number_format.h"
+
+namespace mainform {
+namespace {
+
+constexpr std::int16_t kDesignedRows = 10;
+constexpr std::int16_t kElementBack = 11;
+constexpr std::int16_t kNumberBack = 3;
+
+// The help panel: print column (1-based) and text of each line, in drawing order.
+struct HelpLine {
+  std::int16_t printColumn;
+  std::string_view text;
+};
+constexpr std::array<HelpLine, 2> kHelpIntro{{
+    {20, "The field changes automatically.  Try entering \"h2o2\";"},
+    {25, "notice that you MUST then move to another field."},
+}};
+constexpr std::array<HelpLine, 6> kHelpKeys{{
+    {20, "To move around:"},
+    {20, "Enter            next element"},
+    {20, "Tab              next field"},
+    {20, "Shift-Tab        previous field"},
+    {20, "Up/Down-Arrow    up/down one field"},
+    {20, "Alt-E            first element"},
+}};
+constexpr std::array<HelpLine, 9> kHelpAbbreviations{{
+    {25, "Abbreviations:"},
+    {25, "Me     CH3       Gly    -COCH(H)NH-"},
+    {25, "Et     C2H5      Cys    -COCH(CH2SH)NH-"},
+    {25, "Bu     C4H9      Side chains of all"},
+    {25, "Pn     C5H11     amino acids are in "},
+    {25, "Hx     C6H13     neutral form, e.g.,"},
+    {25, "cH     C6H11     Asp    -COCH(CH2CO2H)NH-"},
+    {25, "Ph     C6H5"},
+    {25, "cP     C5H5"},
+}};
+
+void Place(tk::Control& control, std::int16_t top, std::int16_t left, std::int16_t height,
+           std::int16_t width, std::int16_t tabIndex, std::int16_t back, std::int16_t fore) {
+  control.top = top;
+  control.left = left;
+  control.height = height;
+  control.width = width;
+  control.tabIndex = tabIndex;
+  control.backColor = back;
+  control.foreColor = fore;
+}
+
+}  // namespace
+
+DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer)
+    : tk::Form(app),
+      txtNumber(AddArray<tk::TextBox>("txtNumber")),
+      lblHeading(Add<tk::Label>("lblHeading")),
+      txtElement(AddArray<tk::TextBox>("txtElement")),
+      cmdClear(Add<tk::CommandButton>("cmdClear")),
+      cmdExit(Add<tk::CommandButton>("cmdExit")),
+      lblTotalMass(Add<tk::Label>("lblTotalMass")),
+      cmdMore(Add<tk::CommandButton>("cmdMore")),
+      cmdPrint(Add<tk::CommandButton>("cmdPrint")),
+      cmdAbout(Add<tk::CommandButton>("cmdAbout")),
+      printer_(printer) {
+  caption = "Molar Mass";
+  top = 2;
+  left = 14;
+  height = 25;
+  width = 64;
+  frame = tk::FrameStyle::Blank;
+  controlBox = true;
+  backColor = 7;
+  foreColor = 0;
+  CreateControls();
+  WireHandlers();
+  onLoad = [this] { Load_(); };
+}
+
+void DisplayForm::CreateControls() {
+  CreateRowFields();
+  Place(lblHeading, 1, 0, 1, 48, 6, 7, 0);
+  lblHeading.caption = "&Element Number       Percent         Atomic Mass";
+  Place(lblTotalMass, 22, 19, 1, 11, 5, 7, 0);
+  lblTotalMass.caption = "Molar Mass:";
+  CreateButtons();
+}
+
+// Rows 0 to 9 as designed: txtElement(i) and txtNumber(i) on line 2 + 2i.
+void DisplayForm::CreateRowFields() {
+  for (std::int16_t i = 0; i < kDesignedRows; ++i) {
+    auto& number = i == 0 ? txtNumber[0] : txtNumber.Load(i);
+    Place(number, 2 + 2 * i, 6, 1, 11, 8 + 2 * i, kNumberBack, 0);
+    number.visible = true;
+    auto& element = i == 0 ? txtElement[0] : txtElement.Load(i);
+    Place(element, 2 + 2 * i, 1, 1, 4, 7 + 2 * i, kElementBack, 0);
+    element.visible = true;
+  }
+}
+
+void DisplayForm::CreateButtons() {
+  struct Button {
+    tk::CommandButton& button;
+    std::int16_t top;
+    std::int16_t tabIndex;
+    const char* caption;
+  };
+  const Button buttons[] = {{cmdClear, 14, 2, "&Clear"},
+                            {cmdExit, 20, 4, "E&xit"},
+                            {cmdMore, 11, 1, "&More"},
+                            {cmdPrint, 8, 0, "&Print"},
+                            {cmdAbout, 17, 3, "&About..."}};
+  for (const auto& b : buttons) {
+    Place(b.button, b.top, 65, 3, 12, b.tabIndex, 7, 0);
+    b.button.caption = b.caption;
+  }
+}
+
+void DisplayForm::WireHandlers() {
+  txtElement.onGotFocus = [this](std::int16_t row) { ElementGotFocus(row); };
+  txtElement.onKeyPress = [this](std::int16_t row, std::int16_t& key) {
+    ElementKeyPress(row, key);
+  };
+  txtElement.onKeyUp = [this](std::int16_t row, std::int16_t& key, std::int16_t shift) {
+    ElementKeyUp(row, key, shift);
+  };
+  txtElement.onLostFocus = [this](std::int16_t row) { ElementLostFocus(row); };
+  txtNumber.onGotFocus = [this](std::int16_t row) { NumberGotFocus(row); };
+  txtNumber.onKeyPress = [this](std::int16_t row, std::int16_t& key) { NumberKeyPress(row, key); };
+  txtNumber.onKeyUp = [this](std::int16_t row, std::int16_t& key, std::int16_t shift) {
+    NumberKeyUp(row, key, shift);
+  };
+  txtNumber.onLostFocus = [this](std::int16_t row) { NumberLostFocus(row); };
+  cmdMore.onClick = [this] { MoreClick(); };
+  cmdClear.onClick = [this] { ClearClick(); };
+  cmdExit.onClick = [this] { ExitClick(); };
+  cmdAbout.onClick = [this] { AboutClick(); };
+  cmdPrint.onClick = [this] { PrintClick(); };
+}
+
+void DisplayForm::Load_() {
+  DecimalChar = tk::LocaleDecimalSeparator();
+  App().SetFrameBackColor(5);
+  App().SetFillChar(U' ');
+  windowState = tk::WindowState::Maximized;
+  TotalLine = 22;
+  LastRow = 9;
+  ResetRows();
+  if (App().ScreenLines() > 42)
+    MoreClick();
+  Show();
+  SetFocus(txtElement[0]);
+}
+
+void DisplayForm::ResetRows() {
+  if (LastRow == 9)
+    DrawHelpPanel();
+  for (std::int16_t r = 0; r <= LastRow; ++r) {
+    txtElement[r].SetText("");
+    txtNumber[r].SetText("1");
+    Rows.Symbol[r] = "   ";
+    Rows.Count[r] = 1;
+  }
+}
+
+// Drawn where the results go; the surface is clear (or new) whenever this runs.
+void DisplayForm::DrawHelpPanel() {
+  auto drawLines = [this](const auto& lines) {
+    for (const auto& line : lines) {
+      PrintTab(line.printColumn);
+      Print(line.text);
+      EndLine();
+    }
+  };
+  currentY = 2;
+  drawLines(kHelpIntro);
+  currentY = 5;
+  drawLines(kHelpKeys);
+  EndLine();
+  drawLines(kHelpAbbreviations);
+}
+
+std::int16_t DisplayForm::ReadFieldMarker() const {
+  const chem::CountReading reading = chem::ParseCount(tag);
+  const bool fits = !reading.tooLarge && reading.value >= INT16_MIN && reading.value <= INT16_MAX;
+  return fits ? static_cast<std::int16_t>(reading.value) : 0;
+}
+
+void DisplayForm::WriteFieldMarker(std::int16_t marker) {
+  tag = (marker >= 0 ? " " : "") + std::to_string(marker);
+}
+
+// A marker that names no existing field (never produced by the handlers)
+// falls back to the first element field rather than failing.
+void DisplayForm::FocusFieldOfMarker(std::int16_t marker) {
+  if (marker >= 0 && txtElement.Exists(marker)) {
+    SetFocus(txtElement[marker]);
+  } else if (marker < 0 && txtNumber.Exists(static_cast<std::int16_t>(~marker))) {
+    SetFocus(txtNumber[static_cast<std::int16_t>(~marker)]);
+  } else {
+    SetFocus(txtElement[0]);
+  }
+}
+
+void DisplayForm::RestoreFieldFocus() {
+  FocusFieldOfMarker(ReadFieldMarker());
+}
+
+std::int16_t DisplayForm::RowLine(std::int16_t row) const {
+  return LastRow > 10 ? row + row / 5 + 2 : 2 * row + 2;
+}
+
+}  // namespace mainform

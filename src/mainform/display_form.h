@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "chem/composition.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+namespace printer {
+class Printer;
+}
+
+namespace mainform {
+
+// The main window frmDisplay with the state that its handlers share: the row
+// table, the layout scalars and the field marker (the form's tag text).
+class DisplayForm : public tk::Form {
+ public:
+  DisplayForm(tk::Application& app, printer::Printer& printer);
+
+  // Shared state of the form's handlers.
+  chem::RowTable Rows;
+  std::int16_t LastRow = 9;     // 9 in the 25-line layout, 29 in the 43-line layout
+  std::int16_t TotalLine = 22;  // line of "Molar Mass:": 22 or 39
+  std::int16_t SelectAllOnFocus =
+      0;  // -1: a field gaining focus selects all; 0: caret after its first character
+  std::string FocusText;   // text of the focused field when it gained focus
+  char DecimalChar = '.';  // the locale's decimal separator
+
+  tk::ControlArray<tk::TextBox>& txtNumber;
+  tk::Label& lblHeading;
+  tk::ControlArray<tk::TextBox>& txtElement;
+  tk::CommandButton& cmdClear;
+  tk::CommandButton& cmdExit;
+  tk::Label& lblTotalMass;
+  tk::CommandButton& cmdMore;
+  tk::CommandButton& cmdPrint;
+  tk::CommandButton& cmdAbout;
+
+  void ResetRows();
+  void RecomputeResults();
+  void RestoreFieldFocus();
+  // The field marker: m = row for txtElement(row), NOT row for txtNumber(row).
+  std::int16_t ReadFieldMarker() const;
+  void WriteFieldMarker(std::int16_t marker);
+  void FocusFieldOfMarker(std::int16_t marker);
+  // Line of the form on which row `row` stands in the current layout.
+  std::int16_t RowLine(std::int16_t row) const;
+
+ private:
+  void CreateControls();
+  void CreateRowFields();
+  void CreateButtons();
+  void WireHandlers();
+  void Load_();
+  void DrawHelpPanel();
+
+  void ElementGotFocus(std::int16_t row);
+  void ElementKeyPress(std::int16_t row, std::int16_t& keyAscii);
+  void ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift);
+  void ElementLostFocus(std::int16_t row);
+
+  void NumberGotFocus(std::int16_t row);
+  void NumberKeyPress(std::int16_t row, std::int16_t& keyAscii);
+  void NumberKeyUp(std::int16_t row, std::int16_t& keyCode, std::int16_t shift);
+  void NumberLostFocus(std::int16_t row);
+  std::int32_t ConvertCount(std::int16_t row);
+
+  void MoreClick();
+  void SwitchTo43Lines(std::int16_t marker);
+  void SwitchTo25Lines(std::int16_t marker);
+  void PlaceButtons(std::int16_t printTop);
+  void ClearClick();
+  void ExitClick();
+  void AboutClick();
+  void PrintClick();
+
+  std::int16_t NextRow(std::int16_t row) const { return (row + 1) % (LastRow + 1); }
+  std::int16_t PreviousRow(std::int16_t row) const { return row == 0 ? LastRow : row - 1; }
+
+  printer::Printer& printer_;
+};
+
+}  // namespace mainform

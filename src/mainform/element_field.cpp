@@ -1,0 +1,109 @@
+#include <string>
+#include <string_view>
+
+#include "chem/element_table.h"
+#include "mainform/display_form.h"
+
+namespace mainform {
+namespace {
+
+constexpr std::int16_t kFocusBack = 14;
+constexpr std::int16_t kElementBack = 11;
+const std::string kBlankSymbol = "   ";
+
+bool IsLetter(std::int16_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Typed text in the canonical key form: leading blanks dropped, cut or padded
+// to 3 characters, first upper case, the others lower case ("cl" -> "Cl ").
+std::string CanonicalSymbol(std::string_view typed) {
+  const auto first = typed.find_first_not_of(' ');
+  typed = first == std::string_view::npos ? std::string_view{} : typed.substr(first);
+  std::string candidate(3, ' ');
+  for (std::size_t k = 0; k < 3 && k < typed.size(); ++k)
+    candidate[k] = Upper(typed[k]);
+  candidate[1] = Lower(candidate[1]);
+  candidate[2] = Lower(candidate[2]);
+  return candidate;
+}
+
+}  // namespace
+
+void DisplayForm::ElementGotFocus(std::int16_t row) {
+  auto& field = txtElement[row];
+  field.backColor = kFocusBack;
+  field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
+  field.SetSelLength(static_cast<std::int16_t>(-3 * SelectAllOnFocus));
+  SelectAllOnFocus = -1;
+  WriteFieldMarker(row);
+  FocusText = field.Text();
+}
+
+void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
+  if (keyAscii == 13) {
+    keyAscii = 0;
+    SetFocus(txtElement[NextRow(row)]);
+  } else if (keyAscii >= '0' && keyAscii <= '9') {
+    txtNumber[row].SetText(std::string(1, static_cast<char>(keyAscii)));
+    keyAscii = 0;
+    SetFocus(txtNumber[row]);
+    SelectAllOnFocus = 0;
+  } else if (keyAscii == 27) {
+    keyAscii = 0;
+    txtElement[row].SetText(FocusText);
+  } else if (IsLetter(keyAscii) || keyAscii == 8 || keyAscii == 127) {
+    // The field's own editing takes it.
+  } else {
+    keyAscii = 0;
+    App().Beep();
+  }
+}
+
+void DisplayForm::ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift) {
+  if (shift != 0)
+    return;
+  if (keyCode == 40) {
+    SetFocus(txtElement[NextRow(row)]);
+  } else if (keyCode == 38) {
+    SetFocus(txtElement[PreviousRow(row)]);
+  }
+}
+
+void DisplayForm::ElementLostFocus(std::int16_t row) {
+  auto& field = txtElement[row];
+  const std::string oldSymbol = Rows.Symbol[row];
+  const std::string candidate = CanonicalSymbol(field.Text());
+  double mass = 0.0;
+  float uncertainty = Rows.MassUncertainty[row];
+  chem::LookupSymbol(candidate, mass, uncertainty);
+  if (mass == -1.0) {
+    App().Beep();
+    field.SetText(oldSymbol);
+    Rows.Symbol[row] = kBlankSymbol;
+    SetFocus(field);
+    return;
+  }
+  if (mass == 0.0) {
+    field.SetText("");
+    Rows.Symbol[row] = kBlankSymbol;
+  } else {
+    Rows.Symbol[row] = candidate;
+    field.SetText(candidate);
+    Rows.AtomicMass[row] = mass;
+    Rows.MassUncertainty[row] = uncertainty;
+  }
+  field.backColor = kElementBack;
+  if (txtNumber[row].Text().empty())
+    return;
+  if (Rows.Symbol[row] != oldSymbol)
+    RecomputeResults();
+}
+
+}  // namespace mainform

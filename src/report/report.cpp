@@ -1,0 +1,52 @@
+#include "report/report.h"
+
+#include "report/print_writer.h"
+
+namespace report {
+namespace {
+
+// Print columns (1-based) of the listing.
+constexpr std::int16_t kCountColumn = 9;  // the sign blank; digits follow from column 10
+constexpr std::int16_t kMolarMassIndent = 21;
+
+bool PrintHeading(PrintWriter& writer) {
+  return writer.Line("Element    Number     % Composition     Atomic Mass") &&
+         writer.Line("_______  __________  _______________   ______________");
+}
+
+bool PrintRow(PrintWriter& writer, const chem::RowTable& table, const chem::RowResult& row) {
+  const auto i = static_cast<std::size_t>(row.row);
+  return writer.Text("  ") && writer.Text(table.Symbol[i]) && writer.AdvanceTo(kCountColumn) &&
+         writer.Number(table.Count[i]) && writer.AdvanceTo(row.percent.startColumn) &&
+         writer.Text(row.percent.text) && writer.AdvanceTo(row.mass.startColumn) &&
+         writer.Line(row.mass.text);
+}
+
+bool PrintMolarMass(PrintWriter& writer, const chem::FormattedValue& molarMass) {
+  return writer.Line() && writer.Blanks(kMolarMassIndent) && writer.Text("Molar Mass:") &&
+         writer.AdvanceTo(molarMass.startColumn) && writer.Line(molarMass.text) && writer.Line() &&
+         writer.Line();
+}
+
+}  // namespace
+
+bool PrintComposition(chem::RowTable& table, std::int16_t lastRow, char decimalChar,
+                      printer::Printer& out) {
+  const chem::CompositionResult result =
+      chem::ComputeComposition(table, lastRow, chem::kPaperTargets, decimalChar);
+  if (!result.anyCounted) {
+    return true;
+  }
+  PrintWriter writer(out);
+  if (!PrintHeading(writer)) {
+    return false;
+  }
+  for (const chem::RowResult& row : result.rows) {
+    if (!PrintRow(writer, table, row)) {
+      return false;
+    }
+  }
+  return PrintMolarMass(writer, result.molarMass) && writer.EndDocument();
+}
+
+}  // namespace report

@@ -1,0 +1,192 @@
+#include "toolkit/application.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "toolkit/form.h"
+#include "toolkit/painter.h"
+#include "toolkit/text_editor.h"
+
+namespace tk {
+
+Application::Application(Backend& backend) : backend_(backend) {}
+
+Application::~Application() = default;
+
+void Application::SetFrameBackColor(std::int16_t color) {
+  frameBackColor_ = color;
+}
+
+void Application::SetFillChar(char32_t ch) {
+  fillChar_ = ch;
+}
+
+std::int16_t Application::ScreenLines() const {
+  return backend_.Size().lines;
+}
+
+bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
+  if (columns != kTextColumns)
+    return false;
+  if (lines == kShortTextLines) {
+    textLines_ = lines;
+    return true;
+  }
+  const TerminalSize size = backend_.Size();
+  if (lines != kTallTextLines || size.lines < kTallTextLines || size.columns < kTextColumns) {
+    return false;
+  }
+  textLines_ = lines;
+  return true;
+}
+
+void Application::Beep() {
+  backend_.Bell();
+}
+
+bool Application::TerminalTooSmall() const {
+  const TerminalSize size = backend_.Size();
+  return size.columns < kTextColumns || size.lines < textLines_ - 1;
+}
+
+Control* Application::Focused() const {
+  const Form* top = TopForm();
+  return top == nullptr ? nullptr : FocusedOn(*top);
+}
+
+int Application::Run(Form& startup) {
+  Start(startup);
+  RunLoop([this] { return ended_ || forms_.empty(); });
+  return 0;
+}
+
+void Application::Start(Form& startup) {
+  startup.Load();
+  if (startup.IsLoaded() && !ended_)
+    startup.Show();
+  ApplyPendingFocus();
+  Repaint();
+}
+
+void Application::DispatchPending() {
+  RunLoop([this] { return ended_ || forms_.empty(); });
+}
+
+void Application::RunLoop(const std::function<bool()>& finished) {
+  ++loopDepth_;
+  while (!finished()) {
+    const std::optional<Event> event = backend_.NextEvent(250);
+    if (!event) {
+      if (backend_.Drained())
+        break;
+      continue;
+    }
+    ApplyPendingFocus();  // requests made outside any handler
+    Dispatch(*event);
+    ApplyPendingFocus();
+    Repaint();
+    if (loopDepth_ == 1)
+      retired_.clear();
+  }
+  --loopDepth_;
+}
+
+void Application::Dispatch(const Event& event) {
+  std::visit(
+      [this](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, KeyEvent>) {
+          if (!TerminalTooSmall())
+            HandleKey(e);
+        } else if constexpr (std::is_same_v<E, MouseEvent>) {
+          if (!TerminalTooSmall() && e.pressed && e.button == MouseButton::Left)
+            HandleMouse(e);
+        } else if constexpr (std::is_same_v<E, QuitEvent>) {
+          End();
+        }
+      },
+      event);
+}
+
+void Application::Repaint() {
+  if (TerminalTooSmall()) {
+    const TerminalSize size = backend_.Size();
+    const std::string message =
+        programName_ + " needs a terminal of at least " + std::to_string(kTextColumns) + " x " +
+        std::to_string(textLines_ - 1) + "; this one is " + std::to_string(size.columns) + " x " +
+        std::to_string(size.lines) + ".";
+    backend_.Present(Painter::Notice(size, message), CursorState{});
+    return;
+  }
+  if (Control* focused = Focused(); focused != nullptr && focused->Kind() == ControlKind::TextBox) {
+    TextEditor::ScrollIntoView(static_cast<TextBox&>(*focused));
+  }
+  CursorState cursor;
+  const CellGrid frame = Painter::Compose(*this, cursor);
+  backend_.Present(frame, cursor);
+}
+
+void Application::Register(Form& form) {
+  if (std::find(forms_.begin(), forms_.end(), &form) == forms_.end())
+    forms_.push_back(&form);
+}
+
+void Application::Unregister(Form& form) {
+  std::erase(forms_, &form);
+  std::erase(modal_, &form);
+  if (menu_.form == &form)
+    menu_ = ControlMenu{};
+}
+
+// A form shown while modal forms are open stays below them unless it is one of them.
+void Application::Raise(Form& form) {
+  std::erase(forms_, &form);
+  const bool isModal = std::find(modal_.begin(), modal_.end(), &form) != modal_.end();
+  auto firstModal = std::find_if(forms_.begin(), forms_.end(), [this](Form* f) {
+    return std::find(modal_.begin(), modal_.end(), f) != modal_.end();
+  });
+  forms_.insert(isModal ? forms_.end() : firstModal, &form);
+}
+
+void Application::Retire(std::unique_ptr<Control> control) {
+  retired_.push_back(std::move(control));
+}
+
+void Application::RunModal(Form& form) {
+  form.Load();
+  if (!form.IsLoaded() || ended_)
+    return;
+  modal_.push_back(&form);
+  form.Show();
+  if (form.pendingFocus_ == nullptr && FocusedOn(form) == nullptr) {
+    Control* first = NextTabStop(form, nullptr, false);
+    if (first == nullptr)
+      first = FindButton(form, &CommandButton::isDefault);
+    if (first != nullptr)
+      form.pendingFocus_ = first;
+  }
+  ApplyPendingFocus();
+  Repaint();
+  RunLoop([this, &form] { return ended_ || !form.IsLoaded() || !form.IsVisible(); });
+  std::erase(modal_, &form);
+}
+
+Form* Application::TopForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    if ((*it)->IsVisible())
+      return *it;
+  }
+  return nullptr;
+}
+
+bool Application::BelowModal(const Form& form) const {
+  if (modal_.empty())
+    return false;
+  const auto modalAt = std::find(forms_.begin(), forms_.end(), modal_.back());
+  const auto formAt = std::find(forms_.begin(), forms_.end(), &form);
+  return formAt < modalAt;
+}
+
+}  // namespace tk

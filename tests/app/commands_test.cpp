@@ -1,0 +1,114 @@
+#include "main_form_fixture.h"
+
+namespace {
+
+using CommandsTest = MainFormTest;
+
+TEST_F(CommandsTest, ClearBringsTheHelpPanelBack) {
+  Start();
+  Type("h2o\t");
+  ASSERT_EQ(At(2, 19, 5), "11.18");
+  Alt('c');
+  EXPECT_EQ(At(2, 19, 16), "The field change");
+  EXPECT_EQ(At(22, 36, 12), std::string(12, ' '));
+  EXPECT_EQ(form_->txtElement[0].Text(), "");
+  EXPECT_EQ(form_->txtNumber[1].Text(), "1");
+  EXPECT_EQ(form_->Rows.Symbol[1], "   ");
+  EXPECT_EQ(Focused(), "txtElement(0)");
+  EXPECT_EQ(form_->txtElement[0].SelStart(), 0);
+}
+
+TEST_F(CommandsTest, ClearWithThirtyRowsResetsThemAllWithoutHelpPanel) {
+  Start(50);
+  for (int r = 0; r < 20; ++r)
+    Type("\r");
+  Type("o\t");
+  Alt('c');
+  EXPECT_EQ(form_->txtElement[20].Text(), "");
+  EXPECT_EQ(form_->Rows.Symbol[20], "   ");
+  EXPECT_EQ(At(2, 19, 16), std::string(16, ' '));
+}
+
+TEST_F(CommandsTest, AboutShowsTheBoxAndReturnsTheFocus) {
+  Start();
+  Type("h2o\t");
+  Type("\r\r\r");
+  Press(tk::Key::Tab);
+  ASSERT_EQ(Focused(), "txtNumber(4)");
+  std::string box;
+  screen_->SetIdleHook([&] {
+    if (box.empty() && screen_->Dump().find("Quantora 1.0") != std::string::npos) {
+      box = screen_->Dump();
+      screen_->Press(tk::Key::Enter);
+    }
+  });
+  Alt('a');
+  ASSERT_FALSE(box.empty()) << Dump();
+  EXPECT_NE(box.find("About"), std::string::npos);
+  EXPECT_NE(box.find("the Quantora developers"), std::string::npos);
+  EXPECT_EQ(screen_->Dump().find("Quantora 1.0"), std::string::npos);
+  EXPECT_EQ(Focused(), "txtNumber(4)");
+  EXPECT_EQ(At(2, 19, 10), "11.1898(8)");  // results repainted and unchanged
+}
+
+TEST_F(CommandsTest, AboutClosesWithAClickOnOk) {
+  Start();
+  bool shown = false;
+  screen_->SetIdleHook([&] {
+    if (!shown && screen_->Dump().find("Quantora 1.0") != std::string::npos) {
+      shown = true;
+      // OK: the About box's interior starts at screen (4, 28); the button at (9, 10) of it.
+      screen_->Click(4 + 10, 28 + 15);
+    }
+  });
+  Alt('a');
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(screen_->Dump().find("Quantora 1.0"), std::string::npos);
+  EXPECT_EQ(Focused(), "txtElement(0)");
+}
+
+TEST_F(CommandsTest, ExitEndsTheProgram) {
+  Start();
+  Alt('x');
+  EXPECT_TRUE(app_->Ended());
+}
+
+TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {
+  Start();
+  Type("h2o\t");
+  Alt('p');
+  EXPECT_EQ(printer_.documents, 1);
+  EXPECT_NE(printer_.written.find("  H      2           11.1898(8)          1.00794(7)\n"),
+            std::string::npos)
+      << printer_.written;
+  EXPECT_EQ(Focused(), "txtNumber(1)");
+}
+
+TEST_F(CommandsTest, PrintWithNoCountedRowPrintsNothing) {
+  Start();
+  Alt('p');
+  EXPECT_EQ(printer_.written, "");
+  EXPECT_EQ(printer_.documents, 0);
+  EXPECT_EQ(Focused(), "txtElement(0)");
+}
+
+TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
+  Start();
+  Type("c\t");
+  printer_.failing = true;
+  int messages = 0;
+  screen_->SetIdleHook([&] {
+    if (screen_->Dump().find("There was a problem printing to your printer.") !=
+        std::string::npos) {
+      ++messages;
+      EXPECT_NE(screen_->Dump().find("Printing"), std::string::npos);
+      screen_->Press(tk::Key::Enter);
+    }
+  });
+  Alt('p');
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(Focused(), "cmdPrint");
+  EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "chem/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace chem {
+namespace {
+
+struct FormatCase {
+  double value;
+  double uncertainty;
+  float target;
+  std::string_view text;  // separator written as '.'
+  std::int16_t startColumn;
+};
+
+constexpr FormatCase kFormatCases[] = {
+    // Decimal form.
+    {12.011, 0.001, 36.0f, "12.011(1)", 37},
+    {1.00794, 0.00007, 36.0f, "1.00794(7)", 38},
+    {180.15768, 0.0063205, 36.0f, "180.158(6)", 36},
+    {3.14159, 0.0095, 18.0f, "3.14(1)", 20},
+    {9.999996, 0.00003, 36.0f, "10.00000(3)", 37},
+    {500.0, 0.9499999, 36.0f, "500.0(9)", 36},
+    {0.5, 9.5e-9, 18.0f, "0.50000000(1)", 20},
+    // Units form.
+    {500.0, 0.95, 36.0f, "500(1)", 36},
+    {98.0, 1.0, 36.0f, "98(1)", 37},
+    {1234.4, 0.96, 36.0f, "1234(1)", 35},
+    {1234.5, 2.0, 36.0f, "1235(2)", 35},
+    // Large exponent form.
+    {980.0, 10.0, 36.0f, "9.8(1)E2", 36},
+    {500.0, 9.5, 36.0f, "5.0(1)E2", 36},
+    {2049.0, 95.0, 36.0f, "2.0(1)E3", 36},
+    {99.5, 9.5, 36.0f, "1.1(1)E2", 36},
+    {12.5, 10.0, 36.0f, "1.(1)E1", 36},
+    // Small exponent form.
+    {0.0123, 0.00000000096, 18.0f, "1.2300000(1)E-2", 19},
+    {0.000009645497, 0.00000000000154, 18.0f, "9.645497(2)E-6", 19},
+    {0.5, 9.4e-9, 18.0f, "5.00000000(9)E-1", 19},
+    // Printed targets.
+    {11.189773, 0.0008, 21.0f, "11.1898(8)", 22},
+    {15.9994, 0.0003, 40.0f, "15.9994(3)", 41},
+};
+
+std::string WithSeparator(std::string_view text, char separator) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c == '.') {
+      c = separator;
+    }
+  }
+  return result;
+}
+
+TEST(FormatWithUncertaintyTest, WorkedExamplesForPointAndComma) {
+  for (const FormatCase& c : kFormatCases) {
+    for (char separator : {'.', ','}) {
+      SCOPED_TRACE(std::string(c.text) + " with separator " + separator);
+      const FormattedValue formatted =
+          FormatWithUncertainty(c.value, c.uncertainty, c.target, separator);
+      EXPECT_EQ(formatted.text, WithSeparator(c.text, separator));
+      EXPECT_EQ(formatted.startColumn, c.startColumn);
+    }
+  }
+}
+
+TEST(FormatWithUncertaintyTest, DecimalBoundIsTheFloatNearestPointNinetyFive) {
+  const double bound = static_cast<double>(0.95f);
+  const double below = std::nextafter(bound, 0.0);
+  EXPECT_EQ(FormatWithUncertainty(500.0, bound, 36.0f, '.').text, "500(1)");
+  EXPECT_EQ(FormatWithUncertainty(500.0, below, 36.0f, '.').text, "500.0(9)");
+}
+
+TEST(FormatWithUncertaintyTest, FixedFormsShareTheSeparatorColumn) {
+  struct Case {
+    double value;
+    double uncertainty;
+  };
+  constexpr Case kCases[] = {{1.5, 0.1},    {12.5, 0.1},    {123.5, 0.1},    {1234.5, 0.1},
+                             {7.25, 0.003}, {98.76, 0.003}, {5.0, 2.0},      {42.0, 2.0},
+                             {987.0, 2.0},  {0.75, 0.02},   {99999.9, 0.05}, {250.0, 0.5}};
+  constexpr float kTarget = 18.0f;
+  for (const Case& c : kCases) {
+    for (char separator : {'.', ','}) {
+      SCOPED_TRACE(std::to_string(c.value) + " +- " + std::to_string(c.uncertainty));
+      const FormattedValue formatted =
+          FormatWithUncertainty(c.value, c.uncertainty, kTarget, separator);
+      std::size_t mark = formatted.text.find(separator);
+      if (mark == std::string::npos) {
+        mark = formatted.text.find('(');
+      }
+      ASSERT_NE(mark, std::string::npos);
+      EXPECT_EQ(formatted.startColumn + static_cast<int>(mark), 21);
+    }
+  }
+}
+
+TEST(FormatWithUncertaintyTest, OneTwoAndThreeIntegerDigitsStartTwoOneAndZeroRight) {
+  constexpr float kTarget = 36.0f;
+  EXPECT_EQ(FormatWithUncertainty(4.5, 0.01, kTarget, '.').startColumn, 38);
+  EXPECT_EQ(FormatWithUncertainty(45.5, 0.01, kTarget, '.').startColumn, 37);
+  EXPECT_EQ(FormatWithUncertainty(455.5, 0.01, kTarget, '.').startColumn, 36);
+}
+
+struct RobustnessCase {
+  double value;
+  double uncertainty;
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+
+constexpr RobustnessCase kRobustnessCases[] = {
+    {0.0, 0.0},     {0.0, 0.001},    {1.0, 0.0},       {-5.0, 0.1},
+    {5.0, -0.1},    {-5.0, -20.0},   {kNaN, 0.1},      {1.0, kNaN},
+    {kNaN, kNaN},   {kInf, 0.1},     {1.0, kInf},      {-kInf, -kInf},
+    {0.1, 5.0},     {0.5, 1e-5},     {3.0, 50.0},      {kMax, 0.5},
+    {kMax, kMax},   {kTiny, kTiny},  {1e-300, 1e-310}, {1e300, 1e-300},
+    {5e-320, 20.0}, {2.0, 1e-30},    {1e20, 1e-12},    {0.999999999999, 1e-9},
+    {1e308, 9e307}, {-1e-200, 1e-9}, {12.5, 9.99999},  {9.9999, 9.99999},
+};
+
+TEST(FormatWithUncertaintyTest, InputsOutsideThePreconditionsGiveABoundedText) {
+  for (const RobustnessCase& c : kRobustnessCases) {
+    for (float target : {0.0f, 36.0f, -40000.0f, 40000.0f}) {
+      SCOPED_TRACE(std::to_string(c.value) + " +- " + std::to_string(c.uncertainty) + " at " +
+                   std::to_string(target));
+      const FormattedValue formatted = FormatWithUncertainty(c.value, c.uncertainty, target, ',');
+      EXPECT_LE(formatted.text.size(), 400u);
+      EXPECT_EQ(formatted.text.find('\0'), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chem

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Builds the Debian package from an existing build tree, checks its control fields,
+# its contents and lintian's verdict, then unpacks it into a temporary root and runs
+# the unpacked binary in a private tmux server until the main form shows.
+#   check_deb.sh BUILD_DIR VERSION SOURCE_DIR
+set -euo pipefail
+
+build_dir=$1
+version=$2
+source_dir=$3
+
+readonly maintainer='The Quantora developers <maintainers@quantora.example>'
+readonly required_depends=(libc6 libstdc++6 libncursesw6 libcups2)
+readonly start_timeout_s=10
+readonly exit_timeout_s=10
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+socket="quantora-package-test-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+need() {
+  command -v "$1" >/dev/null || fail "$1 is missing (Debian package $2)"
+}
+
+build_package() {
+  need dpkg-shlibdeps dpkg-dev
+  if ! cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    fail "cpack -G DEB failed"
+  fi
+  deb="$work/out/quantora_${version}_$(dpkg --print-architecture).deb"
+  [[ -f $deb ]] || fail "cpack did not write $(basename "$deb"); it wrote: $(ls "$work/out")"
+}
+
+expect_field() {
+  local name=$1 expected=$2 actual
+  actual=$(dpkg-deb --field "$deb" "$name")
+  [[ $actual == "$expected" ]] || fail "$name is '$actual', expected '$expected'"
+}
+
+check_control() {
+  dpkg-deb --info "$deb"
+  expect_field Package quantora
+  expect_field Version "$version"
+  expect_field Maintainer "$maintainer"
+  expect_field Section science
+  expect_field Priority optional
+  expect_field Architecture "$(dpkg --print-architecture)"
+
+  local description
+  description=$(dpkg-deb --field "$deb" Description)
+  [[ $(head -n 1 <<<"$description") == 'molar-mass calculator for the terminal' ]] ||
+    fail "unexpected synopsis: $(head -n 1 <<<"$description")"
+  (($(wc -l <<<"$description") > 2)) || fail "the extended description is missing"
+
+  # Package names of Depends, version constraints and alternatives stripped.
+  local depends
+  depends=$(dpkg-deb --field "$deb" Depends | tr ',|' '\n' | awk '{print $1}')
+  for package in "${required_depends[@]}"; do
+    grep -qxF "$package" <<<"$depends" || fail "Depends lacks $package: $(dpkg-deb --field "$deb" Depends)"
+  done
+}
+
+check_contents() {
+  local listing
+  listing=$(dpkg-deb --contents "$deb")
+  local expected=(
+    './usr/bin/quantora'
+    './usr/share/man/man1/quantora.1.gz'
+    './usr/share/doc/quantora/README.md'
+    './usr/share/applications/quantora.desktop'
+  )
+  for path in "${expected[@]}"; do
+    awk '{print $6}' <<<"$listing" | grep -qxF "$path" || fail "the package lacks $path"
+  done
+  awk '$6 == "./usr/bin/quantora" {print $1}' <<<"$listing" | grep -qx -- '-rwxr-xr-x' ||
+    fail "usr/bin/quantora is not mode 0755"
+  local foreign
+  foreign=$(awk '$2 != "root/root" {print $6}' <<<"$listing")
+  [[ -z $foreign ]] || fail "not owned by root: $foreign"
+  foreign=$(awk '{print $6}' <<<"$listing" | grep -v -e '^\./$' -e '^\./usr/' || true)
+  [[ -z $foreign ]] || fail "installed outside /usr: $foreign"
+}
+
+check_lintian() {
+  if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed (Debian package lintian); its check is left out"
+    return
+  fi
+  # The tags listed beside this script are known gaps of the project, each with its
+  # reason; any other error or warning fails.
+  local suppressed="$here/lintian-suppressed-tags"
+  echo "lintian: not reported here: $(grep -v -e '^#' -e '^$' "$suppressed" | paste -sd ' ')"
+  lintian --fail-on error,warning --tag-display-limit 0 --suppress-tags-from-file "$suppressed" "$deb" ||
+    fail "lintian reports errors or warnings"
+}
+
+check_unpacked_files() {
+  dpkg-deb -x "$deb" "$work/root"
+  zcat "$work/root/usr/share/man/man1/quantora.1.gz" | cmp -s - "$source_dir/docs/quantora.1" ||
+    fail "the packaged manual page differs from docs/quantora.1"
+  local exec
+  exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
+  [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
+}
+
+tmux_() {
+  tmux -L "$socket" "$@"
+}
+
+# Polls CONDITION (a shell function) every 50 ms until it holds or TIMEOUT_S has passed.
+wait_until() {
+  local timeout_s=$1 condition=$2
+  local deadline=$(($(date +%s%N) + timeout_s * 1000000000))
+  until "$condition"; do
+    (($(date +%s%N) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# A wrapper shell records the exit status: tmux may mark a pane dead before it has
+# reaped the process, and then shows no status.
+program_ended() {
+  [[ -f $status_file ]]
+}
+
+title_shown() {
+  ! program_ended && tmux_ capture-pane -p -t quantora | head -n 1 | grep -qF 'Molar Mass'
+}
+
+show_screen() {
+  echo "--- screen ---" >&2
+  tmux_ capture-pane -p -t quantora >&2 || true
+}
+
+run_unpacked_binary() {
+  need tmux tmux
+  unset TMUX
+  status_file="$work/exit-status"
+  # The pane stays after the program ends, so that its last screen can be shown.
+  printf 'set-option -wg remain-on-exit on\n' >"$work/tmux.conf"
+  # shellcheck disable=SC2016 # expanded by the wrapper shell, not here
+  tmux_ -f "$work/tmux.conf" new-session -d -s quantora -x 80 -y 25 \
+    sh -c 'env TERM=xterm-256color "$1"; echo $? >"$2.new" && mv "$2.new" "$2"' \
+    sh "$work/root/usr/bin/quantora" "$status_file"
+  local size
+  size=$(tmux_ display-message -p -t quantora '#{pane_width}x#{pane_height}')
+  [[ $size == 80x25 ]] || fail "the tmux pane is $size, not 80x25"
+
+  if ! wait_until "$start_timeout_s" title_shown; then
+    show_screen
+    program_ended && fail "quantora ended with status $(cat "$status_file") before showing its form"
+    fail "no title 'Molar Mass' on the first line within ${start_timeout_s} s"
+  fi
+
+  tmux_ send-keys -t quantora M-x
+  if ! wait_until "$exit_timeout_s" program_ended; then
+    show_screen
+    fail "quantora did not end within ${exit_timeout_s} s of Alt+X"
+  fi
+  [[ $(cat "$status_file") == 0 ]] || fail "quantora ended with status $(cat "$status_file") after Alt+X"
+}
+
+build_package
+check_control
+check_contents
+check_lintian
+check_unpacked_files
+run_unpacked_binary
+echo "PASS: $(basename "$deb")"

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "demo_form.h"
+
+namespace tk::testing {
+namespace {
+
+struct SizeCase {
+  std::int16_t terminalLines;
+  std::int16_t terminalColumns;
+  std::int16_t columns;
+  std::int16_t lines;
+  bool succeeds;
+  std::int16_t textLinesAfter;
+};
+
+constexpr SizeCase kSizeCases[] = {
+    {25, 80, 80, 25, true, 25},  {24, 80, 80, 25, true, 25},  {43, 80, 80, 43, true, 43},
+    {50, 132, 80, 43, true, 43}, {42, 80, 80, 43, false, 25}, {43, 79, 80, 43, false, 25},
+    {50, 80, 80, 30, false, 25}, {50, 80, 40, 25, false, 25},
+};
+
+TEST(TextScreen, SetTextScreenRules) {
+  for (const SizeCase& c : kSizeCases) {
+    SCOPED_TRACE(std::to_string(c.terminalLines) + "x" + std::to_string(c.terminalColumns) +
+                 " asks " + std::to_string(c.columns) + "x" + std::to_string(c.lines));
+    VirtualScreen screen(c.terminalLines, c.terminalColumns);
+    Application app(screen);
+    EXPECT_EQ(app.TextScreenLines(), 25);
+    EXPECT_EQ(app.ScreenLines(), c.terminalLines);
+    EXPECT_EQ(app.SetTextScreen(c.columns, c.lines), c.succeeds);
+    EXPECT_EQ(app.TextScreenLines(), c.textLinesAfter);
+  }
+}
+
+TEST(TextScreen, BackTo25LinesAlwaysSucceeds) {
+  VirtualScreen screen(43, 80);
+  Application app(screen);
+  ASSERT_TRUE(app.SetTextScreen(80, 43));
+  screen.Resize(20, 40);
+  EXPECT_TRUE(app.SetTextScreen(80, 25));
+  EXPECT_EQ(app.TextScreenLines(), 25);
+}
+
+TEST(TextScreen, MaximizedFormCoversTheTextScreenAfterItGrows) {
+  Harness h(50, 80);
+  h.form.windowState = WindowState::Maximized;
+  h.app.Start(h.form);
+  EXPECT_EQ(h.form.InteriorLines(), 23);
+  EXPECT_EQ(h.form.InteriorColumns(), 78);
+  EXPECT_EQ(h.screen.TextAt(0, 0, 1), "┌");
+  EXPECT_EQ(h.screen.TextAt(24, 0, 1), "└");
+  EXPECT_EQ(h.screen.TextAt(24, 79, 1), "┘");
+  EXPECT_EQ(h.screen.TextAt(25, 0, 80), std::string(80, ' '));
+
+  ASSERT_TRUE(h.app.SetTextScreen(80, 43));
+  h.screen.Press(Key::Up);
+  h.Run();
+  EXPECT_EQ(h.form.InteriorLines(), 41);
+  EXPECT_EQ(h.screen.TextAt(24, 0, 1), "│");
+  EXPECT_EQ(h.screen.TextAt(42, 0, 1), "└");
+  EXPECT_EQ(h.screen.TextAt(43, 0, 80), std::string(80, ' '));
+  // Controls stay in interior coordinates: the name label at interior (1, 1).
+  EXPECT_EQ(h.screen.TextAt(2, 2, 5), "Name:");
+}
+
+TEST(TextScreen, TerminalOneLineShortCutsOnlyTheBottomFrameLine) {
+  Harness h(24, 80);
+  h.form.windowState = WindowState::Maximized;
+  h.app.Start(h.form);
+  EXPECT_FALSE(h.app.TerminalTooSmall());
+  EXPECT_EQ(h.screen.TextAt(0, 0, 1), "┌");
+  EXPECT_EQ(h.screen.TextAt(23, 0, 1), "│");
+  EXPECT_EQ(h.screen.TextAt(2, 2, 5), "Name:");
+}
+
+TEST(TextScreen, TooSmallTerminalShowsNoticeIgnoresInputAndRecovers) {
+  Harness h;
+  h.StartInName();
+  h.form.txtName.SetText("kept");
+  h.form.txtName.SetSelStart(4);
+  h.screen.Resize(20, 70);
+  h.screen.Type("xyz");
+  h.screen.Click(DemoForm::kScreenTop + 7, DemoForm::kScreenLeft + 4);
+  h.Run();
+  EXPECT_TRUE(h.app.TerminalTooSmall());
+  std::string all = h.screen.Dump();
+  EXPECT_NE(all.find("needs a terminal of at least 80 x 24; this one is 70 x 20."),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(h.form.txtName.Text(), "kept");
+  EXPECT_TRUE(h.form.log.empty());
+  EXPECT_FALSE(h.screen.Cursor().visible);
+
+  h.screen.Resize(25, 80);
+  h.Run();
+  EXPECT_FALSE(h.app.TerminalTooSmall());
+  EXPECT_EQ(h.screen.TextAt(DemoForm::kScreenTop + 1, DemoForm::kScreenLeft + 8, 4), "kept");
+  EXPECT_EQ(h.Focus(), "txtName");
+}
+
+TEST(TextScreen, NarrowTerminalIsTooSmallToo) {
+  Harness h(30, 79);
+  h.app.Start(h.form);
+  EXPECT_TRUE(h.app.TerminalTooSmall());
+  EXPECT_NE(h.screen.Dump().find("this one is 79 x 30."), std::string::npos);
+}
+
+TEST(TextScreen, TallTextScreenNeedsAtLeast42Lines) {
+  Harness h(43, 80);
+  h.app.Start(h.form);
+  ASSERT_TRUE(h.app.SetTextScreen(80, 43));
+  h.screen.Resize(42, 80);
+  h.Run();
+  EXPECT_FALSE(h.app.TerminalTooSmall());
+  h.screen.Resize(41, 80);
+  h.Run();
+  EXPECT_TRUE(h.app.TerminalTooSmall());
+  EXPECT_NE(h.screen.Dump().find("at least 80 x 42"), std::string::npos);
+}
+
+TEST(TextScreen, QuitEventEndsTheRun) {
+  Harness h;
+  h.screen.Push(QuitEvent{});
+  h.screen.Type("abc");
+  EXPECT_EQ(h.app.Run(h.form), 0);
+  EXPECT_TRUE(h.app.Ended());
+  EXPECT_TRUE(h.form.IsLoaded());
+}
+
+TEST(TextScreen, BeepRingsTheBellOnly) {
+  Harness h;
+  h.app.Start(h.form);
+  const int presents = h.screen.PresentCount();
+  h.app.Beep();
+  EXPECT_EQ(h.screen.BellCount(), 1);
+  EXPECT_EQ(h.screen.PresentCount(), presents);
+}
+
+}  // namespace
+}  // namespace tk::testing
