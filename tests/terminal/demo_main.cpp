@@ -1,7 +1,9 @@
-// A small program on the real terminal backend for the end-to-end tests: it
-// echoes typed keys, reports the last event and the terminal size, and shows
-// a notice while the terminal is too small; Ctrl+G rings the bell.
-//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes]
+// A small program on the real terminal backend for the end-to-end tests.
+// By default it echoes typed keys, reports the last event and the terminal
+// size, and shows a notice while the terminal is too small; Ctrl+G rings the
+// bell. With --form yes it runs a tiny toolkit form instead: a text field, a
+// button that copies the field into a label, and the toolkit's own loop.
+//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes] [--form yes]
 #include <unistd.h>
 #include <clocale>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "terminal/curses_backend.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct Options {
   std::string pidFile;
   char32_t throwOn = 0;
   bool hideCursor = false;
+  bool form = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -33,6 +38,8 @@ Options ParseOptions(int argc, char** argv) {
       options.pidFile = argv[i + 1];
     if (name == "--throw-on")
       options.throwOn = static_cast<unsigned char>(argv[i + 1][0]);
+    if (name == "--form")
+      options.form = std::string(argv[i + 1]) == "yes";
     if (name == "--hide-cursor")
       options.hideCursor = std::string(argv[i + 1]) == "yes";
   }
@@ -151,6 +158,58 @@ void Apply(const tk::Event& event, DemoState& state, const Options& options, tk:
     state.typed.pop_back();
 }
 
+class DemoForm : public tk::Form {
+ public:
+  explicit DemoForm(tk::Application& app)
+      : Form(app),
+        lblText(Add<tk::Label>("lblText")),
+        txtInput(Add<tk::TextBox>("txtInput")),
+        cmdPress(Add<tk::CommandButton>("cmdPress")),
+        lblResult(Add<tk::Label>("lblResult")) {
+    caption = "Terminal demo";
+    windowState = tk::WindowState::Maximized;
+    Place(lblText, 1, 1, 6, 0);
+    lblText.caption = "&Text:";
+    Place(txtInput, 1, 8, 20, 1);
+    txtInput.backColor = 11;
+    Place(cmdPress, 3, 8, 12, 2);
+    cmdPress.height = 3;
+    cmdPress.caption = "&Press";
+    Place(lblResult, 7, 1, 60, 3);
+    lblResult.caption = "Presses: 0";
+    cmdPress.onClick = [this] {
+      ++presses_;
+      lblResult.caption = "Presses: " + std::to_string(presses_) + " text: " + txtInput.Text();
+    };
+    txtInput.onGotFocus = [this] { txtInput.backColor = 14; };
+    txtInput.onLostFocus = [this] { txtInput.backColor = 11; };
+    onLoad = [this] { SetFocus(txtInput); };
+  }
+
+  tk::Label& lblText;
+  tk::TextBox& txtInput;
+  tk::CommandButton& cmdPress;
+  tk::Label& lblResult;
+
+ private:
+  static void Place(tk::Control& control, std::int16_t line, std::int16_t column,
+                    std::int16_t width, std::int16_t tabIndex) {
+    control.top = line;
+    control.left = column;
+    control.width = width;
+    control.tabIndex = tabIndex;
+  }
+
+  int presses_ = 0;
+};
+
+int RunForm(tk::Backend& backend) {
+  tk::Application app(backend);
+  app.SetProgramName("Terminal demo");
+  DemoForm form(app);
+  return app.Run(form);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +223,8 @@ int main(int argc, char** argv) {
   }
   if (!options.pidFile.empty())
     std::ofstream(options.pidFile) << getpid() << "\n";
+  if (options.form)
+    return RunForm(*backend);
   DemoState state;
   tk::CellGrid grid;
   for (;;) {

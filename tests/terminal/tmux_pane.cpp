@@ -1,0 +1,160 @@
+#include "tmux_pane.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace term::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDeadline = std::chrono::seconds(10);
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool TmuxAvailable() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+bool PollUntil(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (!done()) {
+    if (Clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+PaneOptions OnTerminal(const char* term, std::string demoArgs) {
+  PaneOptions options;
+  options.term = term;
+  options.demoArgs = std::move(demoArgs);
+  return options;
+}
+
+DemoPane::DemoPane(const PaneOptions& options) {
+  static int serial = 0;
+  socket_ = "quantora-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  dir_ = fs::temp_directory_path() / socket_;
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+  // No console mouse server answers inside tmux: keep curses from asking
+  // one (libgpm) under TERM=linux.
+  const std::string demo =
+      "env NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" + Quote(LSAN_SUPPRESSIONS_PATH) +
+      " LC_ALL=" + options.locale + " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) +
+      " --pid-file " + Path("pid") + " " + options.demoArgs;
+  std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
+  if (options.ignoreStop)
+    script += "trap '' TSTP; ";
+  if (options.jobControl) {
+    script += "set -m; " + demo + "; stty -g > " + Path("stopped.part") + "; mv " +
+              Path("stopped.part") + " " + Path("stopped") + "; fg; ";
+  } else {
+    script += demo + "; ";
+  }
+  script += "echo $? > " + Path("status.part") + "; stty -g > " + Path("after") + "; mv " +
+            Path("status.part") + " " + Path("status") + "; read -r _";
+  Tmux("new-session -d -s demo -x " + std::to_string(options.columns) + " -y " +
+       std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
+}
+
+DemoPane::~DemoPane() {
+  Tmux("kill-server");
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+std::string DemoPane::Tmux(const std::string& arguments) const {
+  return RunCommand("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + Path("tmux.conf") + " " +
+                    arguments + " 2>&1");
+}
+
+std::string DemoPane::Screen() const {
+  return Tmux("capture-pane -p -t demo");
+}
+
+std::string DemoPane::ScreenWithColors() const {
+  return Tmux("capture-pane -p -e -t demo");
+}
+
+std::string DemoPane::Display(const std::string& format) const {
+  return Tmux("display-message -p -t demo " + Quote(format));
+}
+
+bool DemoPane::WaitForScreen(const std::string& text) const {
+  return PollUntil([&] { return Screen().find(text) != std::string::npos; });
+}
+
+void DemoPane::Type(const std::string& text) const {
+  Tmux("send-keys -t demo -l " + Quote(text));
+}
+
+void DemoPane::Keys(const std::string& names) const {
+  Tmux("send-keys -t demo " + names);
+}
+
+void DemoPane::Bytes(const std::string& hex) const {
+  Tmux("send-keys -t demo -H " + hex);
+}
+
+bool DemoPane::WaitForFile(const std::string& name) const {
+  return PollUntil([&] { return fs::exists(dir_ / name); });
+}
+
+std::string DemoPane::File(const std::string& name) const {
+  return ReadWholeFile(dir_ / name);
+}
+
+pid_t DemoPane::DemoPid() const {
+  if (!PollUntil([&] { return !File("pid").empty(); }))
+    return -1;
+  return static_cast<pid_t>(std::stol(File("pid")));
+}
+
+std::string DemoPane::Path(const std::string& name) const {
+  return Quote((dir_ / name).string());
+}
+
+}  // namespace term::testing
