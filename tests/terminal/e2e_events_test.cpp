@@ -151,19 +151,25 @@ TEST_F(TerminalE2eTmux, ColorsReachTheTerminal) {
   struct Case {
     const char* term;
     const char* titleStyle;
+    const char* fieldStyle;
   };
-  // tmux reports the title cells' style: bright white on magenta; on the
+  // tmux reports the cells' styles. Title: bright white on magenta; on the
   // 8-colour console bold white on magenta; without colour reverse video.
-  constexpr Case kCases[] = {{"xterm-256color", "\033[97m\033[45m Terminal demo"},
-                             {"linux", "\033[1m\033[37m\033[45m Terminal demo"},
-                             {"vt100", "\033[7m Terminal demo"}};
+  // The focused field (background 14): bright yellow; yellow; reverse and bold.
+  constexpr Case kCases[] = {
+      {"xterm-256color", "\033[97m\033[45m Terminal demo", "Typed: \033[103mab"},
+      {"linux", "\033[1m\033[37m\033[45m Terminal demo", "Typed: \033[43mab"},
+      {"vt100", "\033[7m Terminal demo", "Typed: \033[1;7mab"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
     DemoPane pane(OnTerminal(c.term));
     ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
+    pane.Type("ab");
+    ASSERT_TRUE(pane.WaitForScreen("Typed: ab")) << pane.Screen();
     const std::string colored = pane.ScreenWithColors();
     const std::string firstLine = colored.substr(0, colored.find('\n'));
     EXPECT_NE(firstLine.find(c.titleStyle), std::string::npos) << Quote(firstLine);
+    EXPECT_NE(colored.find(c.fieldStyle), std::string::npos) << Quote(colored);
   }
 }
 
