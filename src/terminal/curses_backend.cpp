@@ -190,7 +190,8 @@ bool IsShade(char32_t ch) {
 }  // namespace
 
 // Owns the curses screen and everything that must end with it. Invariant:
-// while it exists, its SCREEN is curses' current one and `guard_` is active.
+// once Start has returned it, its SCREEN is curses' current one and `guard_`
+// is active; the destructor ends curses before the guard lets go of the signals.
 class CursesSession {
  public:
   ~CursesSession();
