@@ -5,6 +5,7 @@
 // button that copies the field into a label, and the toolkit's own loop.
 //   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes] [--form yes]
 #include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "terminal/curses_backend.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
@@ -48,21 +50,7 @@ Options ParseOptions(int argc, char** argv) {
 
 std::string Utf8(char32_t ch) {
   std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
+  tk::AppendUtf8(out, ch);
   return out;
 }
 
@@ -112,7 +100,7 @@ void DrawBox(tk::CellGrid& grid, std::int16_t lines, std::int16_t columns) {
 }
 
 struct DemoState {
-  std::string typed;
+  std::u32string typed;
   std::string lastEvent = "none";
 };
 
@@ -133,7 +121,10 @@ tk::CursorState Draw(tk::CellGrid& grid, tk::TerminalSize size, const DemoState&
   DrawBox(grid, lines, columns);
   grid.PutText(3, 2, "Typed:", 0, kFormBack);
   grid.FillRect(3, 9, 1, 28, tk::Cell{U' ', 0, kFieldBack, 0});
-  grid.PutText(3, 9, state.typed, 0, kFieldBack);
+  std::string typed;
+  for (char32_t ch : state.typed)
+    tk::AppendUtf8(typed, ch);
+  grid.PutText(3, 9, typed, 0, kFieldBack);
   grid.PutText(5, 2, "Last: " + state.lastEvent, 0, kFormBack);
   grid.PutText(7, 2, "Size: " + std::to_string(size.columns) + "x" + std::to_string(size.lines), 0,
                kFormBack);
@@ -153,7 +144,7 @@ void Apply(const tk::Event& event, DemoState& state, const Options& options, tk:
   if (key->key == tk::Key::Char && key->ch == kCtrlG)
     backend.Bell();
   if (key->key == tk::Key::Char && key->shift == 0)
-    state.typed += Utf8(key->ch);
+    state.typed += key->ch;
   if (key->key == tk::Key::Backspace && !state.typed.empty())
     state.typed.pop_back();
 }

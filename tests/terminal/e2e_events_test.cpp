@@ -78,6 +78,8 @@ TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
     EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
   }
   EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos) << "only plain keys type";
+  pane.Type("\u00E9\u00B5");
+  EXPECT_TRUE(pane.WaitForScreen("Typed: h2o\u00E9\u00B5 ")) << pane.Screen();
 }
 
 TEST_P(TerminalE2e, CtrlCEndsAndRestoresTheTerminal) {
