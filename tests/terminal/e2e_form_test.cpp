@@ -97,7 +97,8 @@ TEST_P(FormE2e, TypingTabEnterAndAccessKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FormE2e,
-                         ::testing::Values("xterm-256color", "tmux-256color", "linux", "vt100"));
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux",
+                                           "vt100"));
 
 class FormE2eTmux : public FormE2e {};
 
