@@ -133,11 +133,17 @@ void Application::Register(Form& form) {
     forms_.push_back(&form);
 }
 
+// A modal form stays in modal_ until its loop has returned, also once it is
+// unloaded: until then the forms below it keep their focus requests waiting.
 void Application::Unregister(Form& form) {
   std::erase(forms_, &form);
-  std::erase(modal_, &form);
   if (menu_.form == &form)
     menu_ = ControlMenu{};
+}
+
+void Application::Forget(Form& form) {
+  Unregister(form);
+  std::erase(modal_, &form);
 }
 
 // A form shown while modal forms are open stays below them unless it is one of them.
@@ -182,6 +188,7 @@ Form* Application::TopForm() const {
 }
 
 bool Application::BelowModal(const Form& form) const {
+  // An unloaded modal form is not in forms_: then every form counts as below it.
   if (modal_.empty())
     return false;
   const auto modalAt = std::find(forms_.begin(), forms_.end(), modal_.back());

@@ -89,6 +89,7 @@ class Application {
 
   void Register(Form& form);
   void Unregister(Form& form);
+  void Forget(Form& form);  // the form is being destroyed
   void Raise(Form& form);
   void Retire(std::unique_ptr<Control> control);
   void RunModal(Form& form);

@@ -34,8 +34,7 @@ void ControlArrayBase::Wire(Control& element) {
 Form::Form(Application& app) : app_(app) {}
 
 Form::~Form() {
-  if (loaded_)
-    app_.Unregister(*this);
+  app_.Forget(*this);
 }
 
 Rect Form::Outer() const {

@@ -137,6 +137,22 @@ TEST(MessageBox, OpenedInsideLostFocusHandlerThenFocusBack) {
   EXPECT_EQ(h.Focus(), "txtName");
 }
 
+TEST(MessageBox, FocusRequestedBeforeTheBoxIsAppliedAfterTheHandler) {
+  BoxHarness h;
+  h.form.cmdGo.onClick = [&] {
+    h.form.SetFocus(h.form.txtCount);
+    h.app.MsgBox("Your computer does not support 43 lines on the screen.", "More Button");
+    h.form.log.push_back("handler done");
+  };
+  h.CloseWith([&] { h.form.log.push_back(h.app.Focused()->Name() + " focused"); },
+              [&] { h.screen.Press(Key::Enter); });
+  h.screen.Alt('g');
+  h.Run();
+  EXPECT_EQ(h.form.log, (Log{"lost txtName", "got cmdGo", "cmdOK focused", "handler done",
+                             "lost cmdGo", "got txtCount"}));
+  EXPECT_EQ(h.Focus(), "txtCount");
+}
+
 TEST(MessageBox, CentredOnTallTextScreen) {
   Harness h(43, 80);
   h.app.Start(h.form);

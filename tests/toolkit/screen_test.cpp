@@ -119,6 +119,19 @@ TEST(TextScreen, TallTextScreenNeedsAtLeast42Lines) {
   EXPECT_NE(h.screen.Dump().find("at least 80 x 42"), std::string::npos);
 }
 
+TEST(TextScreen, PresentsOncePerHandledEventNotWhenIdle) {
+  Harness h;
+  int idle = 0;
+  h.screen.SetIdleHook([&] { ++idle; });
+  h.app.Start(h.form);
+  EXPECT_EQ(h.screen.PresentCount(), 1);
+  h.screen.Type("ab");
+  h.screen.Push(RedrawEvent{});
+  h.Run();
+  EXPECT_EQ(h.screen.PresentCount(), 4);
+  EXPECT_EQ(idle, 1);
+}
+
 TEST(TextScreen, QuitEventEndsTheRun) {
   Harness h;
   h.screen.Push(QuitEvent{});
