@@ -13,7 +13,12 @@ namespace tk {
 
 Application::Application(Backend& backend) : backend_(backend) {}
 
-Application::~Application() = default;
+// Forms may outlive the application (members destroyed in either order); they
+// are told so and then leave it alone.
+Application::~Application() {
+  for (Form* form : created_)
+    form->appGone_ = true;
+}
 
 void Application::SetFrameBackColor(std::int16_t color) {
   frameBackColor_ = color;
@@ -144,6 +149,7 @@ void Application::Unregister(Form& form) {
 void Application::Forget(Form& form) {
   Unregister(form);
   std::erase(modal_, &form);
+  std::erase(created_, &form);
 }
 
 // A form shown while modal forms are open stays below them unless it is one of them.

@@ -162,6 +162,7 @@ class Form {
   bool loaded_ = false;
   bool visible_ = false;
   bool unloading_ = false;
+  bool appGone_ = false;  // the application was destroyed first
   Control* active_ = nullptr;
   Control* pendingFocus_ = nullptr;  // requested focus, applied after the running handler
   CellGrid surface_;

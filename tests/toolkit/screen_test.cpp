@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "demo_form.h"
 
 namespace tk::testing {
@@ -139,6 +141,16 @@ TEST(TextScreen, QuitEventEndsTheRun) {
   EXPECT_EQ(h.app.Run(h.form), 0);
   EXPECT_TRUE(h.app.Ended());
   EXPECT_TRUE(h.form.IsLoaded());
+}
+
+TEST(TextScreen, FormsMayOutliveTheApplication) {
+  VirtualScreen screen;
+  auto app = std::make_unique<Application>(screen);
+  DemoForm loaded(*app);
+  DemoForm never(*app);
+  app->Start(loaded);
+  app.reset();
+  EXPECT_TRUE(loaded.IsLoaded());  // destroying the forms afterwards touches no freed memory
 }
 
 TEST(TextScreen, BeepRingsTheBellOnly) {
