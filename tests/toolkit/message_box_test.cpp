@@ -54,7 +54,9 @@ TEST(MessageBox, ShowsTitleTextLinesAndFocusedOk) {
   EXPECT_EQ(lines[3], "│  2147483648               │");
   EXPECT_EQ(lines[4], "│  is too large to handle.  │");
   EXPECT_EQ(lines[5], "│                           │");
-  EXPECT_EQ(lines[7], "│          > OK <           │");
+  EXPECT_EQ(lines[6], "│       ╔══════════╗        │");
+  EXPECT_EQ(lines[7], "│       ║  > OK <  ║        │");
+  EXPECT_EQ(lines[8], "│       ╚══════════╝        │");
   EXPECT_EQ(lines[9], "└───────────────────────────┘");
 }
 
