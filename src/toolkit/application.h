@@ -82,9 +82,9 @@ class Application {
   friend class Form;
   friend class Painter;
 
+  // The open control menu; its one item, "Close", is always the selected one.
   struct ControlMenu {
     Form* form = nullptr;
-    std::int16_t selected = 0;
   };
 
   void Register(Form& form);

@@ -173,6 +173,31 @@ TEST(MessageBox, CentredOnTallTextScreen) {
   EXPECT_EQ(title, "┌────── T ───────┐");
 }
 
+TEST(MessageBox, TooManyLinesAreCutSoThatOkStaysOnScreen) {
+  Harness h;
+  h.app.Start(h.form);
+  std::string text = "line 0";
+  for (int i = 1; i < 30; ++i)
+    text += "\rline " + std::to_string(i);
+  h.form.cmdGo.onClick = [&] { h.app.MsgBox(text, "Long"); };
+  std::string okLine;
+  std::string lastText;
+  h.screen.SetIdleHook([&, done = false]() mutable {
+    if (done)
+      return;
+    done = true;
+    // 18 lines of text: the box, 18 wide at column 31, fills lines 0..24.
+    okLine = h.screen.Line(22);
+    lastText = h.screen.TextAt(19, 34, 7);
+    h.screen.Click(22, 40);
+  });
+  h.screen.Alt('g');
+  h.Run();
+  EXPECT_NE(okLine.find("> OK <"), std::string::npos) << okLine;
+  EXPECT_EQ(lastText, "line 17");
+  EXPECT_EQ(h.screen.Dump().find("line 0"), std::string::npos) << "closed by the click";
+}
+
 TEST(MessageBox, ReturnsWhenInputRunsDry) {
   Harness h;
   h.app.Start(h.form);
