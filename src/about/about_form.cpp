@@ -1,5 +1,7 @@
 #include "about/about_form.h"
 
+#include "toolkit/control_layout.h"
+
 namespace about {
 namespace {
 
@@ -28,34 +30,16 @@ AboutForm::AboutForm(tk::Application& app)
   backColor = 14;
   foreColor = 0;
 
-  cmdOK.top = 9;
-  cmdOK.left = 10;
-  cmdOK.height = 3;
-  cmdOK.width = 12;
-  cmdOK.tabIndex = 0;
-  cmdOK.backColor = 3;
-  cmdOK.foreColor = 0;
+  tk::ApplyLayout(cmdOK, {9, 10, 3, 12, 0, 3, 0});
   cmdOK.caption = "&OK";
   cmdOK.isDefault = true;
   cmdOK.isCancel = true;
   cmdOK.onClick = [this] { Unload(); };
 
-  Label1.top = 3;
-  Label1.left = 2;
-  Label1.height = 5;
-  Label1.width = 28;
-  Label1.tabIndex = 1;
-  Label1.backColor = 11;
-  Label1.foreColor = 1;
+  tk::ApplyLayout(Label1, {3, 2, 5, 28, 1, 11, 1});
   Label1.caption = kCredit;
 
-  Label2.top = 1;
-  Label2.left = 10;
-  Label2.height = 1;
-  Label2.width = 12;
-  Label2.tabIndex = 2;
-  Label2.backColor = 13;
-  Label2.foreColor = 1;
+  tk::ApplyLayout(Label2, {1, 10, 1, 12, 2, 13, 1});
   Label2.caption = "Quantora 1.0";
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chem/count_parser.h"
+#include "toolkit/control_layout.h"
 #include "toolkit/number_format.h"
 
 namespace mainform {
@@ -13,6 +14,7 @@ namespace {
 constexpr std::int16_t kDesignedRows = 10;
 constexpr std::int16_t kElementBack = 11;
 constexpr std::int16_t kNumberBack = 3;
+constexpr std::int16_t kFocusBack = 14;
 
 // The help panel: print column (1-based) and text of each line, in drawing order.
 struct HelpLine {
@@ -42,17 +44,6 @@ constexpr std::array<HelpLine, 9> kHelpAbbreviations{{
     {25, "Ph     C6H5"},
     {25, "cP     C5H5"},
 }};
-
-void Place(tk::Control& control, std::int16_t top, std::int16_t left, std::int16_t height,
-           std::int16_t width, std::int16_t tabIndex, std::int16_t back, std::int16_t fore) {
-  control.top = top;
-  control.left = left;
-  control.height = height;
-  control.width = width;
-  control.tabIndex = tabIndex;
-  control.backColor = back;
-  control.foreColor = fore;
-}
 
 }  // namespace
 
@@ -84,9 +75,9 @@ DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer)
 
 void DisplayForm::CreateControls() {
   CreateRowFields();
-  Place(lblHeading, 1, 0, 1, 48, 6, 7, 0);
+  tk::ApplyLayout(lblHeading, {1, 0, 1, 48, 6, 7, 0});
   lblHeading.caption = "&Element Number       Percent         Atomic Mass";
-  Place(lblTotalMass, 22, 19, 1, 11, 5, 7, 0);
+  tk::ApplyLayout(lblTotalMass, {22, 19, 1, 11, 5, 7, 0});
   lblTotalMass.caption = "Molar Mass:";
   CreateButtons();
 }
@@ -95,10 +86,12 @@ void DisplayForm::CreateControls() {
 void DisplayForm::CreateRowFields() {
   for (std::int16_t i = 0; i < kDesignedRows; ++i) {
     auto& number = i == 0 ? txtNumber[0] : txtNumber.Load(i);
-    Place(number, 2 + 2 * i, 6, 1, 11, 8 + 2 * i, kNumberBack, 0);
+    const auto line = static_cast<std::int16_t>(2 + 2 * i);
+    tk::ApplyLayout(number, {line, 6, 1, 11, static_cast<std::int16_t>(8 + 2 * i), kNumberBack, 0});
     number.visible = true;
     auto& element = i == 0 ? txtElement[0] : txtElement.Load(i);
-    Place(element, 2 + 2 * i, 1, 1, 4, 7 + 2 * i, kElementBack, 0);
+    tk::ApplyLayout(element,
+                    {line, 1, 1, 4, static_cast<std::int16_t>(7 + 2 * i), kElementBack, 0});
     element.visible = true;
   }
 }
@@ -116,7 +109,7 @@ void DisplayForm::CreateButtons() {
                             {cmdPrint, 8, 0, "&Print"},
                             {cmdAbout, 17, 3, "&About..."}};
   for (const auto& b : buttons) {
-    Place(b.button, b.top, 65, 3, 12, b.tabIndex, 7, 0);
+    tk::ApplyLayout(b.button, {b.top, 65, 3, 12, b.tabIndex, 7, 0});
     b.button.caption = b.caption;
   }
 }
@@ -183,6 +176,19 @@ void DisplayForm::DrawHelpPanel() {
   drawLines(kHelpKeys);
   EndLine();
   drawLines(kHelpAbbreviations);
+}
+
+// The gains-focus handling of both field kinds: highlight; select the whole
+// field (`fieldLength` characters), or, right after a quick-entry key carried
+// a character in, put the caret after it; then record marker and text.
+void DisplayForm::PrepareFocusedField(tk::TextBox& field, std::int16_t fieldLength,
+                                      std::int16_t marker) {
+  field.backColor = kFocusBack;
+  field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
+  field.SetSelLength(static_cast<std::int16_t>(-fieldLength * SelectAllOnFocus));
+  SelectAllOnFocus = -1;
+  WriteFieldMarker(marker);
+  FocusText = field.Text();
 }
 
 std::int16_t DisplayForm::ReadFieldMarker() const {

@@ -56,6 +56,7 @@ class DisplayForm : public tk::Form {
   void Load_();
   void DrawHelpPanel();
 
+  void PrepareFocusedField(tk::TextBox& field, std::int16_t fieldLength, std::int16_t marker);
   void ElementGotFocus(std::int16_t row);
   void ElementKeyPress(std::int16_t row, std::int16_t& keyAscii);
   void ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift);

@@ -7,7 +7,6 @@
 namespace mainform {
 namespace {
 
-constexpr std::int16_t kFocusBack = 14;
 constexpr std::int16_t kElementBack = 11;
 const std::string kBlankSymbol = "   ";
 
@@ -37,13 +36,7 @@ std::string CanonicalSymbol(std::string_view typed) {
 }  // namespace
 
 void DisplayForm::ElementGotFocus(std::int16_t row) {
-  auto& field = txtElement[row];
-  field.backColor = kFocusBack;
-  field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
-  field.SetSelLength(static_cast<std::int16_t>(-3 * SelectAllOnFocus));
-  SelectAllOnFocus = -1;
-  WriteFieldMarker(row);
-  FocusText = field.Text();
+  PrepareFocusedField(txtElement[row], 3, row);
 }
 
 void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {

@@ -6,7 +6,6 @@
 namespace mainform {
 namespace {
 
-constexpr std::int16_t kFocusBack = 14;
 constexpr std::int16_t kNumberBack = 3;
 constexpr std::size_t kCountDigits = 10;
 
@@ -17,13 +16,7 @@ bool IsLetter(std::int16_t c) {
 }  // namespace
 
 void DisplayForm::NumberGotFocus(std::int16_t row) {
-  auto& field = txtNumber[row];
-  field.backColor = kFocusBack;
-  field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
-  field.SetSelLength(static_cast<std::int16_t>(-10 * SelectAllOnFocus));
-  SelectAllOnFocus = -1;
-  WriteFieldMarker(static_cast<std::int16_t>(~row));
-  FocusText = field.Text();
+  PrepareFocusedField(txtNumber[row], 10, static_cast<std::int16_t>(~row));
 }
 
 void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {

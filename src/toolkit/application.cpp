@@ -13,7 +13,12 @@ namespace tk {
 
 Application::Application(Backend& backend) : backend_(backend) {}
 
-Application::~Application() = default;
+// Forms may outlive the application (members destroyed in either order); they
+// are told so and then leave it alone.
+Application::~Application() {
+  for (Form* form : created_)
+    form->appGone_ = true;
+}
 
 void Application::SetFrameBackColor(std::int16_t color) {
   frameBackColor_ = color;
@@ -133,11 +138,18 @@ void Application::Register(Form& form) {
     forms_.push_back(&form);
 }
 
+// A modal form stays in modal_ until its loop has returned, also once it is
+// unloaded: until then the forms below it keep their focus requests waiting.
 void Application::Unregister(Form& form) {
   std::erase(forms_, &form);
-  std::erase(modal_, &form);
   if (menu_.form == &form)
     menu_ = ControlMenu{};
+}
+
+void Application::Forget(Form& form) {
+  Unregister(form);
+  std::erase(modal_, &form);
+  std::erase(created_, &form);
 }
 
 // A form shown while modal forms are open stays below them unless it is one of them.
@@ -182,6 +194,7 @@ Form* Application::TopForm() const {
 }
 
 bool Application::BelowModal(const Form& form) const {
+  // An unloaded modal form is not in forms_: then every form counts as below it.
   if (modal_.empty())
     return false;
   const auto modalAt = std::find(forms_.begin(), forms_.end(), modal_.back());

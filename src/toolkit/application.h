@@ -82,13 +82,14 @@ class Application {
   friend class Form;
   friend class Painter;
 
+  // The open control menu; its one item, "Close", is always the selected one.
   struct ControlMenu {
     Form* form = nullptr;
-    std::int16_t selected = 0;
   };
 
   void Register(Form& form);
   void Unregister(Form& form);
+  void Forget(Form& form);  // the form is being destroyed
   void Raise(Form& form);
   void Retire(std::unique_ptr<Control> control);
   void RunModal(Form& form);
@@ -128,8 +129,9 @@ class Application {
   std::int16_t textLines_ = 25;
   bool ended_ = false;
   std::string programName_ = "Quantora";
-  std::vector<Form*> forms_;  // loaded forms, bottom to top
-  std::vector<Form*> modal_;  // forms shown modally, innermost last
+  std::vector<Form*> created_;  // every form alive on this application
+  std::vector<Form*> forms_;    // loaded forms, bottom to top
+  std::vector<Form*> modal_;    // forms shown modally, innermost last
   ControlMenu menu_;
   // Controls removed while handlers may still run; freed between events.
   std::vector<std::unique_ptr<Control>> retired_;

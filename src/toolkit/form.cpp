@@ -31,11 +31,13 @@ void ControlArrayBase::Wire(Control& element) {
   };
 }
 
-Form::Form(Application& app) : app_(app) {}
+Form::Form(Application& app) : app_(app) {
+  app_.created_.push_back(this);
+}
 
 Form::~Form() {
-  if (loaded_)
-    app_.Unregister(*this);
+  if (!appGone_)
+    app_.Forget(*this);
 }
 
 Rect Form::Outer() const {

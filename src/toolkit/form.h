@@ -108,11 +108,15 @@ class Form {
   // line and currentX the drawing column, both 0-based.
   std::int16_t currentX = 0;
   std::int16_t currentY = 0;
-  void Cls();                         // blanks the surface; position back to (0, 0)
-  void Print(std::string_view text);  // at the drawing position; currentX advances; no line end
-  void PrintTab(
-      std::int16_t column);  // blanks up to 1-based print column n (currentX becomes n - 1)
-  void EndLine();            // currentY + 1, currentX 0
+  // Blanks the surface; position back to (0, 0).
+  void Cls();
+  // Writes at the drawing position, clipped to the surface; currentX advances; no line end.
+  void Print(std::string_view text);
+  // Blanks up to 1-based print column n (currentX becomes n - 1); when currentX is
+  // already past n - 1 the line is ended first. A column below 1 counts as 1.
+  void PrintTab(std::int16_t column);
+  // currentY + 1, currentX 0.
+  void EndLine();
   char32_t SurfaceAt(std::int16_t line, std::int16_t column) const;
 
   // Lifecycle. Load() runs onLoad once; Show() loads first when needed.
@@ -158,6 +162,7 @@ class Form {
   bool loaded_ = false;
   bool visible_ = false;
   bool unloading_ = false;
+  bool appGone_ = false;  // the application was destroyed first
   Control* active_ = nullptr;
   Control* pendingFocus_ = nullptr;  // requested focus, applied after the running handler
   CellGrid surface_;

@@ -251,7 +251,7 @@ void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
 }
 
 void Application::OpenControlMenu(Form& form) {
-  menu_ = ControlMenu{&form, 0};
+  menu_ = ControlMenu{&form};
 }
 
 // The menu holds one item, "Close": Enter, its letter or a click chooses it;

@@ -43,7 +43,10 @@ MessageBox::MessageBox(Application& app, std::string_view text, std::string_view
   std::int16_t widest = WidthOf(title);
   for (const auto& line : lines)
     widest = std::max(widest, WidthOf(line));
-  const auto lineCount = static_cast<std::int16_t>(std::min<std::size_t>(lines.size(), 60));
+  // As many lines as leave the OK button on the text screen.
+  const int roomForLines = app.TextScreenLines() - kButtonHeight - 4;
+  const auto lineCount = static_cast<std::int16_t>(
+      std::min<std::size_t>(lines.size(), static_cast<std::size_t>(roomForLines)));
 
   caption = std::string(title);
   controlBox = false;

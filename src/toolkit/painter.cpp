@@ -183,27 +183,53 @@ void PaintTextBox(Canvas& canvas, const TextBox& box, bool focused) {
   }
 }
 
+void PaintBox(Canvas& canvas, int top, int left, int height, int width, const BoxChars& box,
+              std::int16_t fg, std::int16_t bg) {
+  const int bottom = top + height - 1;
+  const int right = left + width - 1;
+  for (int column = left + 1; column < right; ++column) {
+    canvas.Put(top, column, Cell{box.horizontal, fg, bg, 0});
+    canvas.Put(bottom, column, Cell{box.horizontal, fg, bg, 0});
+  }
+  for (int line = top + 1; line < bottom; ++line) {
+    canvas.Put(line, left, Cell{box.vertical, fg, bg, 0});
+    canvas.Put(line, right, Cell{box.vertical, fg, bg, 0});
+  }
+  canvas.Put(top, left, Cell{box.topLeft, fg, bg, 0});
+  canvas.Put(top, right, Cell{box.topRight, fg, bg, 0});
+  canvas.Put(bottom, left, Cell{box.bottomLeft, fg, bg, 0});
+  canvas.Put(bottom, right, Cell{box.bottomRight, fg, bg, 0});
+}
+
+// A button of 3 or more lines has a single-line border, a double one while it
+// has the focus; the focused caption is bold and, where there is room inside
+// the border, stands between "> " and " <" (both survive a monochrome terminal).
 void PaintButton(Canvas& canvas, const CommandButton& button, bool focused) {
   const auto fg = button.enabled ? ButtonForeColor(button.backColor) : kDisabledForeColor;
   canvas.Fill(button.top, button.left, button.height, button.width,
               Cell{U' ', fg, button.backColor, 0});
+  const bool bordered = button.height >= 3 && button.width >= 4;
+  if (bordered) {
+    PaintBox(canvas, button.top, button.left, button.height, button.width,
+             focused ? kDoubleBox : kSingleBox, fg, button.backColor);
+  }
   StyledText text = StyleCaption(button.caption);
   if (focused) {
     for (auto& attr : text.attrs)
       attr |= kAttrBold;
   }
+  const int innerLeft = button.left + (bordered ? 1 : 0);
+  const int innerRight = button.left + button.width - 1 - (bordered ? 1 : 0);
+  const int room = innerRight - innerLeft + 1;
   const int length = static_cast<int>(text.chars.size());
   const int line = button.top + button.height / 2;
-  const int start = button.left + std::max(0, (button.width - length) / 2);
-  const auto shown = static_cast<std::size_t>(std::min(length, static_cast<int>(button.width)));
+  const int start = innerLeft + std::max(0, (room - length) / 2);
+  const auto shown = static_cast<std::size_t>(std::clamp(length, 0, std::max(room, 0)));
   PaintStyled(canvas, line, start, text, 0, shown, fg, button.backColor);
-  if (!focused)
+  if (!focused || start - 2 < innerLeft || start + length + 1 > innerRight)
     return;
-  const int right = button.left + button.width - 1;
-  canvas.Put(line, std::max(button.left + 0, start - 2),
-             Cell{U'>', fg, button.backColor, kAttrBold});
-  canvas.Put(line, std::min(right, start + length + 1),
-             Cell{U'<', fg, button.backColor, kAttrBold});
+  canvas.Put(line, start - 2, Cell{U'>', fg, button.backColor, kAttrBold});
+  canvas.Put(line, start + length + 1, Cell{U'<', fg, button.backColor, kAttrBold});
 }
 
 void PaintControl(Canvas& canvas, const Control& control, bool focused) {

@@ -25,7 +25,7 @@ class Painter {
   static CellGrid Notice(TerminalSize size, std::string_view message);
   // Where the control menu of `form` stands, in screen cells.
   static Rect MenuRect(const Form& form);
-  // The first line of the form's control-menu box and its columns.
+  // True when (line, column) is a cell of the form's control-menu box.
   static bool OnControlMenuBox(const Form& form, std::int16_t line, std::int16_t column);
 
  private:

@@ -54,7 +54,9 @@ TEST(MessageBox, ShowsTitleTextLinesAndFocusedOk) {
   EXPECT_EQ(lines[3], "│  2147483648               │");
   EXPECT_EQ(lines[4], "│  is too large to handle.  │");
   EXPECT_EQ(lines[5], "│                           │");
-  EXPECT_EQ(lines[7], "│          > OK <           │");
+  EXPECT_EQ(lines[6], "│       ╔══════════╗        │");
+  EXPECT_EQ(lines[7], "│       ║  > OK <  ║        │");
+  EXPECT_EQ(lines[8], "│       ╚══════════╝        │");
   EXPECT_EQ(lines[9], "└───────────────────────────┘");
 }
 
@@ -137,6 +139,22 @@ TEST(MessageBox, OpenedInsideLostFocusHandlerThenFocusBack) {
   EXPECT_EQ(h.Focus(), "txtName");
 }
 
+TEST(MessageBox, FocusRequestedBeforeTheBoxIsAppliedAfterTheHandler) {
+  BoxHarness h;
+  h.form.cmdGo.onClick = [&] {
+    h.form.SetFocus(h.form.txtCount);
+    h.app.MsgBox("Your computer does not support 43 lines on the screen.", "More Button");
+    h.form.log.push_back("handler done");
+  };
+  h.CloseWith([&] { h.form.log.push_back(h.app.Focused()->Name() + " focused"); },
+              [&] { h.screen.Press(Key::Enter); });
+  h.screen.Alt('g');
+  h.Run();
+  EXPECT_EQ(h.form.log, (Log{"lost txtName", "got cmdGo", "cmdOK focused", "handler done",
+                             "lost cmdGo", "got txtCount"}));
+  EXPECT_EQ(h.Focus(), "txtCount");
+}
+
 TEST(MessageBox, CentredOnTallTextScreen) {
   Harness h(43, 80);
   h.app.Start(h.form);
@@ -153,6 +171,31 @@ TEST(MessageBox, CentredOnTallTextScreen) {
   h.screen.Alt('g');
   h.Run();
   EXPECT_EQ(title, "┌────── T ───────┐");
+}
+
+TEST(MessageBox, TooManyLinesAreCutSoThatOkStaysOnScreen) {
+  Harness h;
+  h.app.Start(h.form);
+  std::string text = "line 0";
+  for (int i = 1; i < 30; ++i)
+    text += "\rline " + std::to_string(i);
+  h.form.cmdGo.onClick = [&] { h.app.MsgBox(text, "Long"); };
+  std::string okLine;
+  std::string lastText;
+  h.screen.SetIdleHook([&, done = false]() mutable {
+    if (done)
+      return;
+    done = true;
+    // 18 lines of text: the box, 18 wide at column 31, fills lines 0..24.
+    okLine = h.screen.Line(22);
+    lastText = h.screen.TextAt(19, 34, 7);
+    h.screen.Click(22, 40);
+  });
+  h.screen.Alt('g');
+  h.Run();
+  EXPECT_NE(okLine.find("> OK <"), std::string::npos) << okLine;
+  EXPECT_EQ(lastText, "line 17");
+  EXPECT_EQ(h.screen.Dump().find("line 0"), std::string::npos) << "closed by the click";
 }
 
 TEST(MessageBox, ReturnsWhenInputRunsDry) {

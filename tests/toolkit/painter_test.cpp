@@ -137,15 +137,28 @@ TEST(Painter, ButtonCentresCaptionAndMarksFocus) {
   Harness h;
   h.StartInName();
   // cmdGo: interior (6, 2), 3 x 12 -> screen lines 9..11, columns 13..24.
-  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "     Go     ");
+  EXPECT_EQ(h.screen.TextAt(kTop + 6, kLeft + 2, 12), "┌──────────┐");
+  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "│    Go    │");
+  EXPECT_EQ(h.screen.TextAt(kTop + 8, kLeft + 2, 12), "└──────────┘");
   EXPECT_EQ(h.screen.CellAt(kTop + 7, kLeft + 7).attrs & kAttrUnderline, kAttrUnderline);
-  EXPECT_EQ(h.screen.CellAt(kTop + 6, kLeft + 2).bg, 7);
+  EXPECT_EQ(h.screen.CellAt(kTop + 7, kLeft + 7).attrs & kAttrBold, 0);
+  EXPECT_EQ(h.screen.CellAt(kTop + 7, kLeft + 3).bg, 7);
   EXPECT_EQ(h.screen.CellAt(kTop + 7, kLeft + 7).fg, 0);
   h.form.SetFocus(h.form.cmdGo);
   h.screen.Press(Key::Up);
   h.Run();
-  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "   > Go <   ");
-  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 16, 12), "    Quit    ");
+  EXPECT_EQ(h.screen.TextAt(kTop + 6, kLeft + 2, 12), "╔══════════╗");
+  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "║  > Go <  ║");
+  EXPECT_EQ(h.screen.CellAt(kTop + 7, kLeft + 7).attrs & kAttrBold, kAttrBold);
+  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 16, 12), "│   Quit   │");
+}
+
+TEST(Painter, FocusedButtonWithLongCaptionKeepsOnlyTheDoubleBorder) {
+  Harness h;
+  h.form.cmdGo.caption = "&About...";
+  h.form.onLoad = [&] { h.form.SetFocus(h.form.cmdGo); };
+  h.app.Start(h.form);
+  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "║ About... ║");
 }
 
 TEST(Painter, ButtonPicksReadableTextColour) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "demo_form.h"
 
 namespace tk::testing {
@@ -119,6 +121,19 @@ TEST(TextScreen, TallTextScreenNeedsAtLeast42Lines) {
   EXPECT_NE(h.screen.Dump().find("at least 80 x 42"), std::string::npos);
 }
 
+TEST(TextScreen, PresentsOncePerHandledEventNotWhenIdle) {
+  Harness h;
+  int idle = 0;
+  h.screen.SetIdleHook([&] { ++idle; });
+  h.app.Start(h.form);
+  EXPECT_EQ(h.screen.PresentCount(), 1);
+  h.screen.Type("ab");
+  h.screen.Push(RedrawEvent{});
+  h.Run();
+  EXPECT_EQ(h.screen.PresentCount(), 4);
+  EXPECT_EQ(idle, 1);
+}
+
 TEST(TextScreen, QuitEventEndsTheRun) {
   Harness h;
   h.screen.Push(QuitEvent{});
@@ -126,6 +141,16 @@ TEST(TextScreen, QuitEventEndsTheRun) {
   EXPECT_EQ(h.app.Run(h.form), 0);
   EXPECT_TRUE(h.app.Ended());
   EXPECT_TRUE(h.form.IsLoaded());
+}
+
+TEST(TextScreen, FormsMayOutliveTheApplication) {
+  VirtualScreen screen;
+  auto app = std::make_unique<Application>(screen);
+  DemoForm loaded(*app);
+  DemoForm never(*app);
+  app->Start(loaded);
+  app.reset();
+  EXPECT_TRUE(loaded.IsLoaded());  // destroying the forms afterwards touches no freed memory
 }
 
 TEST(TextScreen, BeepRingsTheBellOnly) {
