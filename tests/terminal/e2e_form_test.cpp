@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tmux_pane.h"
 
@@ -147,16 +148,51 @@ TEST_F(FormE2eSizes, TooSmallShowsTheNoticeAndGrowingBackKeepsTheText) {
   EXPECT_EQ(screen.find("at least"), std::string::npos) << screen;
 }
 
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    const std::size_t end = screen.find('\n', start);
+    lines.push_back(screen.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos)
+      break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::size_t CodePoints(const std::string& utf8) {
+  std::size_t count = 0;
+  for (unsigned char byte : utf8)
+    count += (byte & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+constexpr const char* kSide = "\u2502";
+constexpr const char* kBottomLeft = "\u2514";
+constexpr const char* kBottomRight = "\u2518";
+
 TEST_F(FormE2eSizes, On80x24OnlyTheBottomFrameLineIsCut) {
   PaneOptions options = OnTerminal("xterm-256color", kFormArgs);
   options.lines = 24;
   DemoPane pane(options);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   const std::string screen = pane.Screen();
-  EXPECT_NE(screen.find("Terminal demo"), std::string::npos);
-  const std::size_t lastLine = screen.rfind('\n', screen.size() - 2) + 1;
-  EXPECT_EQ(screen.compare(lastLine, 3, "\u2502"), 0) << screen.substr(lastLine);
-  EXPECT_EQ(screen.find("\u2514"), std::string::npos) << screen;
+  const std::vector<std::string> lines = Lines(screen);
+  ASSERT_EQ(lines.size(), 24u) << screen;
+  EXPECT_NE(lines[0].find("Terminal demo"), std::string::npos);
+  EXPECT_TRUE(StartsWith(lines[23], kSide) && EndsWith(lines[23], kSide)) << lines[23];
+  for (const auto& line : lines)
+    EXPECT_FALSE(StartsWith(line, kBottomLeft)) << line;
 }
 
 TEST_F(FormE2eSizes, LargerTerminalShowsBlanksBeyondTheScreen) {
@@ -166,10 +202,13 @@ TEST_F(FormE2eSizes, LargerTerminalShowsBlanksBeyondTheScreen) {
   DemoPane pane(options);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   const std::string screen = pane.Screen();
-  const auto corner = Find(screen, "\u2518");
-  ASSERT_TRUE(corner.has_value()) << screen;
-  EXPECT_EQ(corner->line, 25);
-  EXPECT_EQ(corner->column, 80);
+  const std::vector<std::string> lines = Lines(screen);
+  ASSERT_GE(lines.size(), 25u) << screen;
+  EXPECT_EQ(CodePoints(lines[0]), 80u) << lines[0];
+  EXPECT_TRUE(StartsWith(lines[24], kBottomLeft) && EndsWith(lines[24], kBottomRight)) << lines[24];
+  EXPECT_EQ(CodePoints(lines[24]), 80u) << lines[24];
+  for (std::size_t i = 25; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], "") << i;
 }
 
 TEST_F(FormE2eSizes, ControlMenuCloseEndsAndRestores) {
