@@ -98,11 +98,17 @@ DemoPane::DemoPane(const PaneOptions& options) {
             Path("status.part") + " " + Path("status") + "; read -r _";
   Tmux("new-session -d -s demo -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
+  socketPath_ = Tmux("display-message -p '#{socket_path}'");
+  if (!socketPath_.empty() && socketPath_.back() == '\n')
+    socketPath_.pop_back();
 }
 
 DemoPane::~DemoPane() {
   Tmux("kill-server");
   std::error_code ignored;
+  // The server leaves its socket behind.
+  if (!socketPath_.empty() && fs::path(socketPath_).filename() == socket_)
+    fs::remove(socketPath_, ignored);
   fs::remove_all(dir_, ignored);
 }
 

@@ -60,6 +60,7 @@ class DemoPane {
   std::string Path(const std::string& name) const;
 
   std::string socket_;
+  std::string socketPath_;
   std::filesystem::path dir_;
 };
 
