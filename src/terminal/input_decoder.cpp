@@ -18,6 +18,8 @@ constexpr char32_t kCtrlZ = 26;
 constexpr char32_t kEscape = 27;
 constexpr char32_t kDelete = 127;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
+// Longest control sequence skipped as one; longer input is not a sequence.
+constexpr int kMaxControlSequence = 32;
 
 struct NamedKey {
   std::string_view name;
@@ -191,6 +193,50 @@ Decoded CombineWithAlt(RawInput next, const DecodeContext& context) {
   return second;
 }
 
+bool IsCharacter(RawInput input, char32_t ch) {
+  return !input.isFunctionKey && input.code == static_cast<std::int32_t>(ch);
+}
+
+std::optional<RawInput> LookAhead(const DecodeContext& context) {
+  return context.lookAhead ? context.lookAhead() : std::nullopt;
+}
+
+Decoded AltCharacter(char32_t ch) {
+  return EventOf(KeyEvent{Key::Char, ch, tk::kAltMask});
+}
+
+// After ESC [: a control sequence that curses did not recognise as a key (the
+// terminal sends what its description does not name). It is dropped whole
+// (parameter and intermediate bytes 0x20..0x3F, then a final byte
+// 0x40..0x7E) so that its bytes are not typed. ESC [ alone is Alt+[.
+Decoded SkipControlSequence(const DecodeContext& context) {
+  auto next = LookAhead(context);
+  if (!next)
+    return AltCharacter(U'[');
+  for (int length = 0; length < kMaxControlSequence && next; ++length) {
+    const bool inSequence = !next->isFunctionKey && next->code >= 0x20 && next->code <= 0x7E;
+    if (!inSequence)
+      return Decoded{Decoded::Kind::Nothing, {}, next};
+    if (next->code >= 0x40)
+      return {};
+    next = LookAhead(context);
+  }
+  return {};
+}
+
+// After ESC O: a single-shift key sequence (ESC O and one byte 0x40..0x7E)
+// that curses did not recognise is dropped; ESC O alone is Alt+O.
+Decoded SkipShiftedKey(const DecodeContext& context) {
+  const auto next = LookAhead(context);
+  if (!next)
+    return AltCharacter(U'O');
+  if (!next->isFunctionKey && next->code >= 0x40 && next->code <= 0x7E)
+    return {};
+  Decoded alt = AltCharacter(U'O');
+  alt.leftover = next;
+  return alt;
+}
+
 }  // namespace
 
 std::optional<tk::KeyEvent> DecodeKeyName(std::string_view name) {
@@ -204,12 +250,15 @@ std::optional<tk::KeyEvent> DecodeKeyName(std::string_view name) {
 }
 
 Decoded DecodeInput(RawInput input, const DecodeContext& context) {
-  const bool isEscape = !input.isFunctionKey && input.code == static_cast<std::int32_t>(kEscape);
-  if (!isEscape)
+  if (!IsCharacter(input, kEscape))
     return DecodeSingle(input, context);
-  const auto next = context.lookAhead ? context.lookAhead() : std::nullopt;
+  const auto next = LookAhead(context);
   if (!next)
     return DecodeSingle(input, context);
+  if (IsCharacter(*next, U'['))
+    return SkipControlSequence(context);
+  if (IsCharacter(*next, U'O'))
+    return SkipShiftedKey(context);
   return CombineWithAlt(*next, context);
 }
 

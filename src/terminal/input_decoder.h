@@ -51,8 +51,11 @@ struct Decoded {
   std::optional<RawInput> leftover;
 };
 
-// Turns one input (and, after ESC, the one that follows) into a toolkit event.
-// Input that means nothing to the toolkit decodes to Kind::Nothing.
+// Turns one input (and, after ESC, what follows within the escape delay) into
+// a toolkit event. Input that means nothing to the toolkit decodes to
+// Kind::Nothing, and so do escape sequences that curses did not recognise as
+// keys (ESC [ ... final byte, ESC O and one byte), so that their bytes are
+// never typed.
 Decoded DecodeInput(RawInput input, const DecodeContext& context);
 
 // Decodes a function key from its terminal name alone; nothing for unknown names.

@@ -71,13 +71,14 @@ TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
   ASSERT_TRUE(pane.WaitForScreen("Last: key Backspace shift 0")) << pane.Screen();
   EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos);
   for (const auto& c : kKeyCases) {
-    if (std::string(c.unknownOn).find(term) != std::string::npos)
-      continue;
     SCOPED_TRACE(c.keys);
     pane.Keys(c.keys);
-    EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
+    // An unknown sequence must vanish whole: nothing reported, nothing typed.
+    if (std::string(c.unknownOn).find(term) == std::string::npos) {
+      EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
+    }
   }
-  EXPECT_NE(pane.Screen().find("Typed: h2o "), std::string::npos) << "only plain keys type";
+  // Only plain keys type; this text comes right after what was typed before.
   pane.Type("\u00E9\u00B5");
   EXPECT_TRUE(pane.WaitForScreen("Typed: h2o\u00E9\u00B5 ")) << pane.Screen();
 }

@@ -153,6 +153,44 @@ TEST(DecodeInput, EscapeCombinesWithTheFollowingKeyOnly) {
   }
 }
 
+struct SequenceCase {
+  const char* what;
+  const char32_t* following;         // characters after the ESC, all within the delay
+  std::optional<KeyEvent> expected;  // nothing: the input is dropped
+  std::optional<RawInput> leftover;
+  std::size_t unread;  // characters the decoder must not have taken
+};
+
+const SequenceCase kSequenceCases[] = {
+    {"ESC [ alone is Alt+[", U"[", KeyEvent{Key::Char, U'[', tk::kAltMask}, std::nullopt, 0},
+    {"unknown function key", U"[15~", std::nullopt, std::nullopt, 0},
+    {"unknown key, then typing", U"[15~ab", std::nullopt, std::nullopt, 2},
+    {"mouse report curses did not ask for", U"[<0;10;5M", std::nullopt, std::nullopt, 0},
+    {"modified key", U"[1;5P", std::nullopt, std::nullopt, 0},
+    {"sequence cut by Enter", U"[12\r", std::nullopt, Char('\r'), 0},
+    {"sequence cut short", U"[12", std::nullopt, std::nullopt, 0},
+    {"ESC O alone is Alt+O", U"O", KeyEvent{Key::Char, U'O', tk::kAltMask}, std::nullopt, 0},
+    {"unknown single-shift key", U"Ot", std::nullopt, std::nullopt, 0},
+    {"Alt+O, then a digit", U"O1", KeyEvent{Key::Char, U'O', tk::kAltMask}, Char('1'), 0},
+};
+
+TEST(DecodeInput, UnknownEscapeSequencesAreDroppedWhole) {
+  for (const auto& c : kSequenceCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    for (const char32_t* ch = c.following; *ch != 0; ++ch)
+      terminal.pending.push_back(Char(*ch));
+    const Decoded decoded = DecodeInput(Char(27), terminal.Context());
+    if (c.expected) {
+      ExpectKey(decoded, *c.expected);
+    } else {
+      EXPECT_EQ(decoded.kind, Decoded::Kind::Nothing);
+    }
+    EXPECT_EQ(decoded.leftover, c.leftover);
+    EXPECT_EQ(terminal.pending.size(), c.unread);
+  }
+}
+
 TEST(DecodeInput, EscapeWithoutLookAheadIsEscape) {
   DecodeContext context;
   ExpectKey(DecodeInput(Char(27), context), {Key::Escape, 0, 0});
