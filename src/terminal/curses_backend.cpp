@@ -192,17 +192,17 @@ bool IsShade(char32_t ch) {
 // Owns the curses screen and everything that must end with it. Invariant:
 // once Start has returned it, its SCREEN is curses' current one and `guard_`
 // is active; the destructor ends curses before the guard lets go of the signals.
-class CursesSession {
+class CursesTerminal {
  public:
-  ~CursesSession();
-  static std::unique_ptr<CursesSession> Start(std::string& error);
+  ~CursesTerminal();
+  static std::unique_ptr<CursesTerminal> Start(std::string& error);
 
   tk::TerminalSize Size() const;
   void Present(const tk::CellGrid& frame, const tk::CursorState& cursor);
   std::optional<tk::Event> NextEvent(int timeoutMs);
 
  private:
-  CursesSession(int fd, std::unique_ptr<TerminalGuard> guard);
+  CursesTerminal(int fd, std::unique_ptr<TerminalGuard> guard);
   bool Begin(std::string& error);
   void SetUpInput();
   void SetUpColors();
@@ -243,10 +243,10 @@ class CursesSession {
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
 };
 
-CursesSession::CursesSession(int fd, std::unique_ptr<TerminalGuard> guard)
+CursesTerminal::CursesTerminal(int fd, std::unique_ptr<TerminalGuard> guard)
     : fd_(fd), guard_(std::move(guard)) {}
 
-std::unique_ptr<CursesSession> CursesSession::Start(std::string& error) {
+std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
   const char* termName = std::getenv("TERM");
   if (termName == nullptr || *termName == '\0') {
     error = "TERM is not set";
@@ -263,13 +263,13 @@ std::unique_ptr<CursesSession> CursesSession::Start(std::string& error) {
     close(fd);
     return nullptr;
   }
-  std::unique_ptr<CursesSession> session(new CursesSession(fd, std::move(guard)));
-  if (!session->Begin(error))
+  std::unique_ptr<CursesTerminal> terminal(new CursesTerminal(fd, std::move(guard)));
+  if (!terminal->Begin(error))
     return nullptr;
-  return session;
+  return terminal;
 }
 
-bool CursesSession::Begin(std::string& error) {
+bool CursesTerminal::Begin(std::string& error) {
   const int inFd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   out_ = fdopen(fd_, "w");
   in_ = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
@@ -291,7 +291,7 @@ bool CursesSession::Begin(std::string& error) {
   return true;
 }
 
-void CursesSession::SetUpInput() {
+void CursesTerminal::SetUpInput() {
   raw();
   noecho();
   nonl();
@@ -308,7 +308,7 @@ void CursesSession::SetUpInput() {
   mouseinterval(0);
 }
 
-void CursesSession::SetUpColors() {
+void CursesTerminal::SetUpColors() {
   if (!has_colors() || start_color() != OK)
     return;
   depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
@@ -320,7 +320,7 @@ void CursesSession::SetUpColors() {
   }
 }
 
-CursesSession::~CursesSession() {
+CursesTerminal::~CursesTerminal() {
   if (screen_ != nullptr) {
     endwin();
     delscreen(screen_);
@@ -334,7 +334,7 @@ CursesSession::~CursesSession() {
   }
 }
 
-tk::TerminalSize CursesSession::Size() const {
+tk::TerminalSize CursesTerminal::Size() const {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
@@ -342,7 +342,7 @@ tk::TerminalSize CursesSession::Size() const {
           static_cast<std::int16_t>(std::max(columns, 0))};
 }
 
-void CursesSession::ResetShown(int rows, int columns, const tk::CellGrid& frame) {
+void CursesTerminal::ResetShown(int rows, int columns, const tk::CellGrid& frame) {
   werase(stdscr);
   shown_.assign(static_cast<std::size_t>(frame.Lines()) * frame.Columns(), std::nullopt);
   shownRows_ = rows;
@@ -352,7 +352,7 @@ void CursesSession::ResetShown(int rows, int columns, const tk::CellGrid& frame)
   repaintAll_ = false;
 }
 
-void CursesSession::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
+void CursesTerminal::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
@@ -376,7 +376,7 @@ void CursesSession::Present(const tk::CellGrid& frame, const tk::CursorState& cu
   wrefresh(stdscr);
 }
 
-bool CursesSession::DrawCell(int line, int column, const tk::Cell& cell) {
+bool CursesTerminal::DrawCell(int line, int column, const tk::Cell& cell) {
   const CellStyle style = MapCellStyle(cell.fg, cell.bg, cell.attrs, depth_);
   if (wattr_set(stdscr, CursesAttrs(style.attrs), PairFor(style), nullptr) == ERR)
     return false;
@@ -398,7 +398,7 @@ bool CursesSession::DrawCell(int line, int column, const tk::Cell& cell) {
   return result == OK || lastCell;
 }
 
-short CursesSession::PairFor(const CellStyle& style) {
+short CursesTerminal::PairFor(const CellStyle& style) {
   if (depth_ == ColorDepth::None || style.fg < 0 || style.bg < 0)
     return 0;
   if (!defaultColors_ && style.fg == COLOR_WHITE && style.bg == COLOR_BLACK)
@@ -414,7 +414,7 @@ short CursesSession::PairFor(const CellStyle& style) {
   return pair;
 }
 
-void CursesSession::PlaceCursor(const tk::CursorState& cursor, int rows, int columns) {
+void CursesTerminal::PlaceCursor(const tk::CursorState& cursor, int rows, int columns) {
   const bool inside =
       cursor.line >= 0 && cursor.line < rows && cursor.column >= 0 && cursor.column < columns;
   const bool visible = cursor.visible && inside;
@@ -426,7 +426,7 @@ void CursesSession::PlaceCursor(const tk::CursorState& cursor, int rows, int col
     cursorVisibility_ = wanted;
 }
 
-std::optional<RawInput> CursesSession::Read(int timeoutMs) {
+std::optional<RawInput> CursesTerminal::Read(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   wint_t code = 0;
   const int status = wget_wch(stdscr, &code);
@@ -435,7 +435,7 @@ std::optional<RawInput> CursesSession::Read(int timeoutMs) {
   return RawInput{status == KEY_CODE_YES, static_cast<std::int32_t>(code)};
 }
 
-DecodeContext CursesSession::Context() {
+DecodeContext CursesTerminal::Context() {
   DecodeContext context;
   context.lookAhead = [this] { return Read(escapeDelayMs_); };
   context.keyName = [](std::int32_t code) -> std::string_view {
@@ -458,7 +458,7 @@ DecodeContext CursesSession::Context() {
 // resume give the whole screen to the terminal again. Where SIGTSTP is
 // ignored, whoever started the program does not want it stopped: nothing
 // happens then.
-bool CursesSession::Suspend() {
+bool CursesTerminal::Suspend() {
   struct sigaction previous {};
   if (sigaction(SIGTSTP, nullptr, &previous) != 0 ||
       (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN))
@@ -478,7 +478,7 @@ bool CursesSession::Suspend() {
   return true;
 }
 
-std::optional<RawInput> CursesSession::Await(int waitMs) {
+std::optional<RawInput> CursesTerminal::Await(int waitMs) {
   if (leftover_)
     return std::exchange(leftover_, std::nullopt);
   const auto started = Clock::now();
@@ -489,7 +489,7 @@ std::optional<RawInput> CursesSession::Await(int waitMs) {
   return input;
 }
 
-std::optional<tk::Event> CursesSession::Deliver(const Decoded& decoded) {
+std::optional<tk::Event> CursesTerminal::Deliver(const Decoded& decoded) {
   leftover_ = decoded.leftover;
   switch (decoded.kind) {
     case Decoded::Kind::Suspend:
@@ -506,7 +506,7 @@ std::optional<tk::Event> CursesSession::Deliver(const Decoded& decoded) {
   return std::nullopt;
 }
 
-std::optional<tk::Event> CursesSession::NextEvent(int timeoutMs) {
+std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   const DecodeContext context = Context();
   for (;;) {
@@ -527,27 +527,27 @@ std::optional<tk::Event> CursesSession::NextEvent(int timeoutMs) {
 }
 
 std::unique_ptr<CursesBackend> CursesBackend::Open(std::string& error) {
-  auto session = CursesSession::Start(error);
-  if (!session)
+  auto terminal = CursesTerminal::Start(error);
+  if (!terminal)
     return nullptr;
-  return std::unique_ptr<CursesBackend>(new CursesBackend(std::move(session)));
+  return std::unique_ptr<CursesBackend>(new CursesBackend(std::move(terminal)));
 }
 
-CursesBackend::CursesBackend(std::unique_ptr<CursesSession> session)
-    : session_(std::move(session)) {}
+CursesBackend::CursesBackend(std::unique_ptr<CursesTerminal> terminal)
+    : terminal_(std::move(terminal)) {}
 
 CursesBackend::~CursesBackend() = default;
 
 tk::TerminalSize CursesBackend::Size() const {
-  return session_->Size();
+  return terminal_->Size();
 }
 
 void CursesBackend::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
-  session_->Present(frame, cursor);
+  terminal_->Present(frame, cursor);
 }
 
 std::optional<tk::Event> CursesBackend::NextEvent(int timeoutMs) {
-  return session_->NextEvent(timeoutMs);
+  return terminal_->NextEvent(timeoutMs);
 }
 
 void CursesBackend::Bell() {

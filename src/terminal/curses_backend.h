@@ -9,7 +9,7 @@
 
 namespace term {
 
-class CursesSession;
+class CursesTerminal;
 
 // The toolkit's backend on a real terminal, through ncursesw. At most one
 // exists at a time: curses, the signal dispositions and the terminal modes
@@ -35,9 +35,9 @@ class CursesBackend final : public tk::Backend {
   void Bell() override;
 
  private:
-  explicit CursesBackend(std::unique_ptr<CursesSession> session);
+  explicit CursesBackend(std::unique_ptr<CursesTerminal> terminal);
 
-  std::unique_ptr<CursesSession> session_;
+  std::unique_ptr<CursesTerminal> terminal_;
 };
 
 }  // namespace term
