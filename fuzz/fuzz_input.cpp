@@ -1,0 +1,90 @@
+// Whatever a terminal may send: the key decoder turns it into events, and the
+// whole program (toolkit and main form on a headless screen) takes them.
+// Neither may crash, hang or read outside its data.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "mainform/display_form.h"
+#include "printer/printer.h"
+#include "terminal/input_decoder.h"
+#include "toolkit/application.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+class NullPrinter : public printer::Printer {
+ public:
+  bool Write(std::string_view) override { return true; }
+  bool EndDocument() override { return true; }
+};
+
+constexpr std::array<std::string_view, 16> kKeyNames = {
+    "KEY_UP", "KEY_DOWN", "KEY_LEFT",  "KEY_RIGHT", "KEY_BTAB", "KEY_BACKSPACE",
+    "KEY_DC", "KEY_HOME", "KEY_END",   "KEY_ENTER", "kUP5",     "kDN3",
+    "kRIT2",  "KEY_F(3)", "KEY_MOUSE", "KEY_RESIZE"};
+
+term::RawInput NextRaw(FuzzedDataProvider& data) {
+  term::RawInput raw;
+  raw.isFunctionKey = data.ConsumeBool();
+  raw.code = raw.isFunctionKey ? data.ConsumeIntegralInRange<std::int32_t>(0400, 01000)
+                               : data.ConsumeIntegralInRange<std::int32_t>(0, 0x11FFFF);
+  return raw;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  std::string keyName;
+  term::DecodeContext context;
+  context.lookAhead = [&]() -> std::optional<term::RawInput> {
+    if (data.remaining_bytes() == 0 || data.ConsumeBool())
+      return std::nullopt;
+    return NextRaw(data);
+  };
+  context.keyName = [&](std::int32_t) -> std::string_view {
+    keyName =
+        data.ConsumeBool()
+            ? std::string(
+                  kKeyNames[data.ConsumeIntegralInRange<std::size_t>(0, kKeyNames.size() - 1)])
+            : data.ConsumeRandomLengthString(12);
+    return keyName;
+  };
+  context.mouse = [&]() -> std::optional<term::MouseReport> {
+    if (data.ConsumeBool())
+      return std::nullopt;
+    term::MouseReport report;
+    report.line = data.ConsumeIntegral<std::int16_t>();
+    report.column = data.ConsumeIntegral<std::int16_t>();
+    report.button1Pressed = data.ConsumeBool();
+    report.button1Released = data.ConsumeBool();
+    return report;
+  };
+  context.size = [&] {
+    return tk::TerminalSize{data.ConsumeIntegral<std::int16_t>(),
+                            data.ConsumeIntegral<std::int16_t>()};
+  };
+
+  tk::VirtualScreen screen(data.ConsumeBool() ? 25 : 50, 80);
+  NullPrinter printer;
+  auto app = std::make_unique<tk::Application>(screen);
+  auto form = std::make_unique<mainform::DisplayForm>(*app, printer);
+  app->Start(*form);
+  std::optional<term::RawInput> pending;
+  for (int units = 0; units < 512 && (pending || data.remaining_bytes() > 0); ++units) {
+    const term::RawInput raw = pending ? *pending : NextRaw(data);
+    const term::Decoded decoded = term::DecodeInput(raw, context);
+    pending = decoded.leftover;
+    if (decoded.kind == term::Decoded::Kind::Event)
+      screen.Push(decoded.event);
+  }
+  app->DispatchPending();
+  return 0;
+}
