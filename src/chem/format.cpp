@@ -1,5 +1,6 @@
 #include "chem/format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,14 +32,9 @@ bool IsDigitFiveToNine(std::string_view text, int position) {
   return c >= '5' && c <= '9';
 }
 
-// The position of the first `c` at or after `from`; 0 when there is none.
-int FindFrom(std::string_view text, char c, int from) {
-  for (std::size_t i = from < 1 ? 0 : static_cast<std::size_t>(from - 1); i < text.size(); ++i) {
-    if (text[i] == c) {
-      return static_cast<int>(i) + 1;
-    }
-  }
-  return 0;
+bool IsDigitFiveToNine(const FixedPictureText& text, int position) {
+  const char c = text.At(position);
+  return c >= '5' && c <= '9';
 }
 
 // The first `count` characters; all of them when the text is shorter.
@@ -99,6 +95,31 @@ std::int16_t StartColumn(float target, int offset) {
   return static_cast<std::int16_t>(std::nearbyint(column));
 }
 
+// A result text under construction: the longest is a value of 310 integer
+// digits in the decimal form, well below the capacity.
+class ResultText {
+ public:
+  static constexpr int kCapacity = 384;
+
+  char* End() { return chars_.data() + length_; }
+  void MoveEnd(char* end) { length_ = static_cast<int>(end - chars_.data()); }
+  void Put(char c) {
+    if (c != '\0' && length_ < kCapacity) {
+      chars_[static_cast<std::size_t>(length_++)] = c;
+    }
+  }
+  void Put(std::string_view text) {
+    for (char c : text) {
+      Put(c);
+    }
+  }
+  std::string Text() const { return std::string(chars_.data(), static_cast<std::size_t>(length_)); }
+
+ private:
+  std::array<char, kCapacity> chars_;  // only the first length_ are meaningful
+  int length_ = 0;
+};
+
 std::int16_t Place(int place) {
   return static_cast<std::int16_t>(place);
 }
@@ -140,99 +161,98 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
 FormattedValue DecimalForm(double value, double uncertainty, float target, char dc) {
   constexpr int kLastPlace = -11;
   Quantity u(uncertainty);
-  PictureText a = WritePicture(u.Digits(), kPictureElevenDecimals, dc);
+  FixedPictureText a(u.Digits(), kPictureElevenDecimals, dc);
   int p = 2;
-  while (At(a.View(), p + 1) == '0') {
+  while (a.At(p + 1) == '0') {
     ++p;
   }
-  if (IsDigitFiveToNine(a.View(), p + 2)) {
+  if (IsDigitFiveToNine(a, p + 2)) {
     u.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
-    a = WritePicture(u.Digits(), kPictureElevenDecimals, dc);
-    if (At(a.View(), p) == '1') {
+    a = FixedPictureText(u.Digits(), kPictureElevenDecimals, dc);
+    if (a.At(p) == '1') {
       --p;
     }
   }
-  const char digit = At(a.View(), p + 1);
+  const char digit = a.At(p + 1);
   Quantity v(value);
-  PictureText b = WritePicture(v.Digits(), kPictureElevenDecimals, dc);
-  int separator = FindFrom(b.View(), dc, 2);
-  if (IsDigitFiveToNine(b.View(), separator + p)) {
+  FixedPictureText b(v.Digits(), kPictureElevenDecimals, dc);
+  int separator = b.Find(dc, 2);
+  if (IsDigitFiveToNine(b, separator + p)) {
     v.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
-    b = WritePicture(v.Digits(), kPictureElevenDecimals, dc);
-    separator = FindFrom(b.View(), dc, 2);
+    b = FixedPictureText(v.Digits(), kPictureElevenDecimals, dc);
+    separator = b.Find(dc, 2);
   }
-  FormattedValue result;
-  result.text.append(First(b.View(), separator + p - 1));
-  result.text += '(';
-  AppendPresent(result.text, digit);
-  result.text += ')';
-  result.startColumn = StartColumn(target, 4 - separator);
-  return result;
+  ResultText text;
+  text.MoveEnd(b.CopyTo(text.End(), 1, separator + p - 1));
+  text.Put('(');
+  text.Put(digit);
+  text.Put(')');
+  return FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
 }
 
 FormattedValue UnitsForm(double value, double uncertainty, float target, char dc) {
   Quantity u(uncertainty);
-  PictureText a = WritePicture(u.Digits(), kPictureFiveDecimals, dc);
-  if (IsDigitFiveToNine(a.View(), 3)) {
+  FixedPictureText a(u.Digits(), kPictureFiveDecimals, dc);
+  if (IsDigitFiveToNine(a, 3)) {
     u.Increase(0, FixedUse(-5, 0));
-    a = WritePicture(u.Digits(), kPictureFiveDecimals, dc);
+    a = FixedPictureText(u.Digits(), kPictureFiveDecimals, dc);
   }
-  const char digit = At(a.View(), 1);
+  const char digit = a.At(1);
   Quantity v(value);
-  PictureText b = WritePicture(v.Digits(), kPictureThreeDecimals, dc);
-  int separator = FindFrom(b.View(), dc, 2);
-  if (IsDigitFiveToNine(b.View(), separator + 1)) {
+  FixedPictureText b(v.Digits(), kPictureThreeDecimals, dc);
+  int separator = b.Find(dc, 2);
+  if (IsDigitFiveToNine(b, separator + 1)) {
     v.Increase(0, FixedUse(-3, 0));
-    b = WritePicture(v.Digits(), kPictureThreeDecimals, dc);
-    separator = FindFrom(b.View(), dc, 2);
+    b = FixedPictureText(v.Digits(), kPictureThreeDecimals, dc);
+    separator = b.Find(dc, 2);
   }
-  FormattedValue result;
-  result.text.append(First(b.View(), separator - 1));
-  result.text += '(';
-  AppendPresent(result.text, digit);
-  result.text += ')';
-  result.startColumn = StartColumn(target, 4 - separator);
-  return result;
+  ResultText text;
+  text.MoveEnd(b.CopyTo(text.End(), 1, separator - 1));
+  text.Put('(');
+  text.Put(digit);
+  text.Put(')');
+  return FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
 }
 
 FormattedValue LargeExponentForm(double value, double uncertainty, float target, char dc) {
   Quantity u(uncertainty);
-  PictureText a = WritePicture(u.Digits(), kPictureFourDecimals, dc);
-  int w = FindFrom(a.View(), dc, 1);
+  FixedPictureText a(u.Digits(), kPictureFourDecimals, dc);
+  int w = a.Find(dc, 1);
   if (w == 2) {
-    if (IsDigitFiveToNine(a.View(), 3)) {
+    if (IsDigitFiveToNine(a, 3)) {
       u.Increase(0, FixedUse(-2, 0));
-      a = WritePicture(u.Digits(), kPictureOneOrTwoDecimals, dc);
-      w = FindFrom(a.View(), dc, 1);
+      a = FixedPictureText(u.Digits(), kPictureOneOrTwoDecimals, dc);
+      w = a.Find(dc, 1);
     }
   } else if (w >= 3) {
-    if (IsDigitFiveToNine(a.View(), 2)) {
+    if (IsDigitFiveToNine(a, 2)) {
       u.Increase(Place(w - 2), FixedUse(-2, w - 2));
-      a = WritePicture(u.Digits(), kPictureOneOrTwoDecimals, dc);
-      w = FindFrom(a.View(), dc, 1);
+      a = FixedPictureText(u.Digits(), kPictureOneOrTwoDecimals, dc);
+      w = a.Find(dc, 1);
     }
   }
-  const char digit = At(a.View(), 1);
+  const char digit = a.At(1);
   Quantity v(value);
   if (w >= 3) {
-    const PictureText b = WritePicture(v.Digits(), kPictureOneDecimal, dc);
-    const int separator = FindFrom(b.View(), dc, 3);
-    if (IsDigitFiveToNine(b.View(), separator - w + 2)) {
+    const FixedPictureText b(v.Digits(), kPictureOneDecimal, dc);
+    const int separator = b.Find(dc, 3);
+    if (IsDigitFiveToNine(b, separator - w + 2)) {
       v.Increase(Place(w - 2), FixedUse(0, w - 2));
     }
   }
-  const PictureText b = WritePicture(v.Digits(), kPictureWholeWithPoint, dc);
-  const int separator = FindFrom(b.View(), dc, 3);
-  FormattedValue result;
-  AppendPresent(result.text, At(b.View(), 1));
-  result.text += dc;
-  result.text.append(First(From(b.View(), 2), separator - w));
-  result.text += '(';
-  AppendPresent(result.text, digit);
-  result.text += ")E";
-  AppendWholeNumber(result.text, separator - 2);
-  result.startColumn = StartColumn(target, 0);
-  return result;
+  const FixedPictureText b(v.Digits(), kPictureWholeWithPoint, dc);
+  const int separator = b.Find(dc, 3);
+  ResultText text;
+  text.Put(b.At(1));
+  text.Put(dc);
+  text.MoveEnd(b.CopyTo(text.End(), 2, separator - w));
+  text.Put('(');
+  text.Put(digit);
+  text.Put(")E");
+  char exponent[16];
+  text.Put(std::string_view(
+      exponent, std::to_chars(exponent, exponent + sizeof exponent, separator - 2).ptr));
+  return FormattedValue{text.Text(), StartColumn(target, 0)};
 }
 
 }  // namespace

@@ -15,15 +15,6 @@ DecimalDigits Zero() {
   return DecimalDigits{};
 }
 
-void StripTrailingZeros(DecimalDigits& number) {
-  while (number.count > 0 && number.digits[static_cast<std::size_t>(number.count - 1)] == '0') {
-    --number.count;
-  }
-  if (number.count == 0) {
-    number.exponent = 0;
-  }
-}
-
 bool AppendSpecial(PictureText& text, const DecimalDigits& x) {
   if (x.kind == DecimalDigits::Kind::kFinite) {
     return false;
@@ -161,7 +152,9 @@ DecimalDigits ToDecimalDigits(double x) {
     exponent = exponent * 10 + (*e - '0');
   }
   number.exponent = static_cast<std::int16_t>(negativeExponent ? -exponent : exponent);
-  StripTrailingZeros(number);
+  if (number.digits[0] == '0') {
+    return DecimalDigits{number.kind, number.negative, 0, 0, DecimalDigits::kZeroDigits};
+  }
   return number;
 }
 
@@ -187,8 +180,10 @@ DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) 
     rounded.exponent = lastPlace;
     return rounded;
   }
+  for (int i = kept; i < number.count; ++i) {
+    rounded.digits[static_cast<std::size_t>(i)] = '0';
+  }
   rounded.count = static_cast<std::int16_t>(kept);
-  std::fill(rounded.digits.begin() + kept, rounded.digits.end(), '0');
   if (number.digits[static_cast<std::size_t>(kept)] >= '5') {
     int i = kept - 1;
     while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') {
@@ -202,7 +197,6 @@ DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) 
       ++rounded.digits[static_cast<std::size_t>(i)];
     }
   }
-  StripTrailingZeros(rounded);
   return rounded;
 }
 
@@ -221,6 +215,71 @@ PictureText WritePicture(const DecimalDigits& x, const NumberPicture& picture, c
 
 PictureText WritePicture(double x, const NumberPicture& picture, char decimalChar) {
   return WritePicture(ToDecimalDigits(x), picture, decimalChar);
+}
+
+FixedPictureText::FixedPictureText(const DecimalDigits& x, const NumberPicture& picture,
+                                   char decimalChar)
+    : rounded_(RoundToPlace(
+          x, static_cast<std::int16_t>(-(picture.fractionZeros + picture.fractionHashes)))),
+      decimalChar_(decimalChar) {
+  if (x.kind != DecimalDigits::Kind::kFinite) {
+    const bool nan = x.kind == DecimalDigits::Kind::kNotANumber;
+    special_ = nan ? (x.negative ? "-nan" : "nan") : (x.negative ? "-inf" : "inf");
+    size_ = static_cast<std::int16_t>(special_.size());
+    return;
+  }
+  const int decimals = picture.fractionZeros + picture.fractionHashes;
+  int end = x.negative && rounded_.count > 0 ? 1 : 0;
+  signEnd_ = static_cast<std::int16_t>(end);
+  integerFromDigits_ = rounded_.count > 0 && rounded_.exponent >= 0;
+  end += integerFromDigits_ ? rounded_.exponent + 1 : (picture.integerZero ? 1 : 0);
+  integerEnd_ = static_cast<std::int16_t>(end);
+  end += picture.point ? 1 : 0;
+  pointEnd_ = static_cast<std::int16_t>(end);
+  int fraction = picture.fractionZeros;
+  if (picture.fractionHashes > 0 && rounded_.count > 0) {
+    fraction = std::max(fraction, std::min(decimals, -static_cast<int>(rounded_.LowestPlace())));
+  }
+  size_ = static_cast<std::int16_t>(end + fraction);
+}
+
+int FixedPictureText::Find(char c, int from) const {
+  const bool inDigits = (c >= '0' && c <= '9') || c == '-' || !special_.empty();
+  if (!inDigits) {
+    const bool found = c == decimalChar_ && pointEnd_ > integerEnd_ && pointEnd_ >= from;
+    return found ? pointEnd_ : 0;
+  }
+  for (int position = std::max(from, 1); position <= size_; ++position) {
+    if (CharAtIndex(position - 1) == c) {
+      return position;
+    }
+  }
+  return 0;
+}
+
+char* FixedPictureText::CopyTo(char* out, int position, int count) const {
+  const int first = std::max(position, 1) - 1;
+  const int end = std::min<int>(size_, position + count - 1);
+  if (!special_.empty()) {
+    for (int index = first; index < end; ++index) {
+      *out++ = special_[static_cast<std::size_t>(index)];
+    }
+    return out;
+  }
+  int index = first;
+  for (; index < end && index < signEnd_; ++index) {
+    *out++ = '-';
+  }
+  for (; index < end && index < integerEnd_; ++index) {
+    *out++ = integerFromDigits_ ? rounded_.DigitAt(rounded_.exponent - (index - signEnd_)) : '0';
+  }
+  for (; index < end && index < pointEnd_; ++index) {
+    *out++ = decimalChar_;
+  }
+  for (; index < end; ++index) {
+    *out++ = rounded_.DigitAt(pointEnd_ - 1 - index);
+  }
+  return out;
 }
 
 }  // namespace chem

@@ -1,7 +1,11 @@
 #include "chem/quantity.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace chem {
 namespace {
@@ -33,54 +37,67 @@ constexpr std::uint64_t kPowers[] = {1ULL,
                                      10000000000000000000ULL};
 constexpr int kLargestPower = 19;
 
-// The digit string plus one unit in the place 10^place, if it still has at
-// most 16 digits.
+// The digit string plus one unit in the place 10^place, if that place lies
+// within the 16 digits and no carry pushes a non-zero digit out of them.
 bool AddUnit(const DecimalDigits& number, int place, DecimalDigits& sum) {
   if (number.kind != DecimalDigits::Kind::kFinite || number.negative || number.count == 0) {
     return false;
   }
-  const int top = std::max<int>(number.exponent, place);
-  const int bottom = std::min<int>(number.LowestPlace(), place);
-  if (top - bottom + 1 > kMaxDigits) {
+  const int index = number.exponent - place;
+  if (index < 0 || index >= kMaxDigits) {
     return false;
   }
-  char buffer[kMaxDigits + 1];  // places top + 1 down to bottom
-  buffer[0] = '0';
-  std::fill(buffer + 1, buffer + kMaxDigits + 1, '0');
-  std::copy(number.digits.begin(), number.digits.begin() + number.count,
-            buffer + 1 + (top - number.exponent));
-  int i = top + 1 - place;
-  while (buffer[i] == '9') {
-    buffer[i--] = '0';
+  sum = number;
+  int i = index;
+  while (i >= 0 && sum.digits[static_cast<std::size_t>(i)] == '9') {
+    sum.digits[static_cast<std::size_t>(i--)] = '0';
   }
-  ++buffer[i];
-  const int first = buffer[0] == '0' ? 1 : 0;
-  const int count = top - bottom + 2 - first;
-  if (count > kMaxDigits) {
-    return false;
+  if (i >= 0) {
+    ++sum.digits[static_cast<std::size_t>(i)];
+  } else {
+    // Every digit up to the place was 9: the sum is 1 followed by zeros.
+    if (sum.digits[kMaxDigits - 1] != '0') {
+      return false;
+    }
+    std::copy_backward(sum.digits.begin(), sum.digits.end() - 1, sum.digits.end());
+    sum.digits[0] = '1';
+    ++sum.exponent;
+    ++sum.count;
   }
-  sum = DecimalDigits{};
-  sum.exponent = static_cast<std::int16_t>(top + 1 - first);
-  sum.count = static_cast<std::int16_t>(count);
-  std::copy(buffer + first, buffer + first + count, sum.digits.begin());
-  while (sum.count > 0 && sum.digits[static_cast<std::size_t>(sum.count - 1)] == '0') {
-    --sum.count;
-  }
+  sum.count = static_cast<std::int16_t>(std::max<int>(sum.count, index + 1));
   return true;
 }
 
-// The digit string as a whole number of units of its 16th digit.
-std::uint64_t Units(const DecimalDigits& number) {
-  std::uint64_t units = 0;
-  for (int i = 0; i < kMaxDigits; ++i) {
-    const char digit = i < number.count ? number.digits[static_cast<std::size_t>(i)] : '0';
-    units = units * 10 + static_cast<std::uint64_t>(digit - '0');
+// Eight ASCII digits as a whole number, four digit pairs at a time.
+std::uint64_t EightDigits(const char* digits) {
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+      value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    }
+    return value;
   }
-  return units;
+  std::uint64_t chunk = 0;
+  std::memcpy(&chunk, digits, sizeof chunk);
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  constexpr std::uint64_t kLowBytes = 0x000000FF000000FFULL;
+  chunk -= kZeros;
+  chunk = chunk * 10 + (chunk >> 8);
+  return ((chunk & kLowBytes) * (100 + (1000000ULL << 32)) +
+          ((chunk >> 16) & kLowBytes) * (1 + (10000ULL << 32))) >>
+         32;
+}
+
+// The 16 digits as a whole number of units of the 16th.
+std::uint64_t Units(const DecimalDigits& number) {
+  constexpr std::uint64_t kHalfShift = 100000000ULL;
+  return EightDigits(number.digits.data()) * kHalfShift + EightDigits(number.digits.data() + 8);
 }
 
 // Whether every 16-digit string within kMargin units of `sum` gives the same
-// digits down to 10^usedPlace after rounding to the picture's place.
+// digits down to 10^usedPlace after rounding to the picture's place: the sum
+// plus half a unit of that place lies at least kMargin units away from every
+// multiple of 10^usedPlace.
 bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
   const std::uint64_t units = Units(sum);
   if (units < kPowers[kMaxDigits - 1] + kMargin || units + kMargin >= kPowers[kMaxDigits]) {
@@ -89,13 +106,18 @@ bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
   const int unitPlace = sum.exponent - (kMaxDigits - 1);
   const int lastPlace = use.exponentPicture ? sum.exponent - use.mantissaDigits + 1 : use.lastPlace;
   const int cutDigits = use.usedPlace - unitPlace;
-  if (lastPlace > use.usedPlace || cutDigits < 2 || cutDigits > kLargestPower) {
+  if (lastPlace > use.usedPlace || cutDigits < 2 || cutDigits > kMaxDigits) {
     return false;
   }
   const int halfDigits = lastPlace - 1 - unitPlace;
-  const std::uint64_t half = halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;
   const std::uint64_t cut = kPowers[cutDigits];
-  const std::uint64_t residue = (units + half) % cut;  // units < 10^16, half < 10^19 / 2
+  const std::uint64_t half = halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;  // below cut
+  DecimalDigits low = sum;  // the digits below 10^usedPlace alone
+  std::fill(low.digits.begin(), low.digits.end() - cutDigits, '0');
+  std::uint64_t residue = Units(low) + half;
+  if (residue >= cut) {
+    residue -= cut;
+  }
   return residue >= kMargin && residue + kMargin < cut;
 }
 
@@ -113,7 +135,14 @@ double PowerOfTen(int exponent) {
   if (exponent < 0 && exponent >= -kLargestExact) {
     return 1.0 / kExact[-exponent];
   }
-  return std::pow(10.0, exponent);
+  // Beyond the exact range a decimal conversion rounds correctly; pow does not.
+  char text[16] = {'1', 'e'};
+  const char* end = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
+  double power = 0.0;
+  if (std::from_chars(text, end, power).ec == std::errc::result_out_of_range) {
+    power = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return power;
 }
 
 void Quantity::Increase(std::int16_t place, const DigitUse& use) {
