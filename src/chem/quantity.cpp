@@ -35,7 +35,6 @@ constexpr std::uint64_t kPowers[] = {1ULL,
                                      100000000000000000ULL,
                                      1000000000000000000ULL,
                                      10000000000000000000ULL};
-constexpr int kLargestPower = 19;
 
 // The digit string plus one unit in the place 10^place, if that place lies
 // within the 16 digits and no carry pushes a non-zero digit out of them.
@@ -62,7 +61,7 @@ bool AddUnit(const DecimalDigits& number, int place, DecimalDigits& sum) {
     std::copy_backward(sum.digits.begin(), sum.digits.end() - 1, sum.digits.end());
     sum.digits[0] = '1';
     ++sum.exponent;
-    ++sum.count;
+    sum.count = static_cast<std::int16_t>(std::min(sum.count + 1, kMaxDigits));
   }
   sum.count = static_cast<std::int16_t>(std::max<int>(sum.count, index + 1));
   return true;
