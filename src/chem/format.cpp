@@ -158,9 +158,69 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
   return result;
 }
 
+// The position of the separator in a value written with eleven decimals.
+int SeparatorOfElevenDecimals(const DecimalDigits& rounded) {
+  return rounded.count > 0 && rounded.exponent >= 0 ? rounded.exponent + 2 : 2;
+}
+
+// The decimal form read straight from the digit strings, for a positive finite
+// value: the same steps and characters as DecimalForm below. The uncertainty
+// text A is "0." and eleven decimals whose first significant digit stands in
+// place `kept`, so its position P is 1 - kept; position V + j of the value text
+// B is its decimal j. Returns false where that reading does not apply.
+bool DecimalFormOfDigits(Quantity& u, Quantity& v, float target, char dc, FormattedValue& result) {
+  constexpr int kLastPlace = -11;
+  DecimalDigits a = RoundToPlace(u.Digits(), kLastPlace);
+  int kept = a.exponent;
+  if (a.count == 0 || kept > -1 || kept < -10) {
+    return false;
+  }
+  if (a.DigitAt(kept - 1) >= '5') {
+    u.Increase(Place(kept), FixedUse(kLastPlace, kept));
+    a = RoundToPlace(u.Digits(), kLastPlace);
+    if (kept + 1 <= -1 && a.DigitAt(kept + 1) == '1') {
+      ++kept;
+    }
+  }
+  const char digit = a.DigitAt(kept);
+  DecimalDigits b = RoundToPlace(v.Digits(), kLastPlace);
+  if (b.DigitAt(kept - 1) >= '5') {
+    v.Increase(Place(kept), FixedUse(kLastPlace, kept));
+    b = RoundToPlace(v.Digits(), kLastPlace);
+  }
+  const int separator = SeparatorOfElevenDecimals(b);
+  ResultText text;
+  char* out = text.End();
+  if (separator > 2) {
+    for (int place = b.exponent; place >= 0; --place) {
+      *out++ = b.DigitAt(place);
+    }
+  } else {
+    *out++ = b.count > 0 && b.exponent >= 0 ? b.DigitAt(0) : '0';
+  }
+  *out++ = dc;
+  for (int place = -1; place >= kept; --place) {
+    *out++ = b.DigitAt(place);
+  }
+  *out++ = '(';
+  *out++ = digit;
+  *out++ = ')';
+  text.MoveEnd(out);
+  result = FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
+  return true;
+}
+
 FormattedValue DecimalForm(double value, double uncertainty, float target, char dc) {
   constexpr int kLastPlace = -11;
   Quantity u(uncertainty);
+  if (value > 0.0 && std::isfinite(value)) {
+    Quantity quickValue(value);
+    FormattedValue result;
+    if (DecimalFormOfDigits(u, quickValue, target, dc, result)) {
+      return result;
+    }
+    u = Quantity(uncertainty);
+  }
   FixedPictureText a(u.Digits(), kPictureElevenDecimals, dc);
   int p = 2;
   while (a.At(p + 1) == '0') {

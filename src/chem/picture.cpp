@@ -1,6 +1,7 @@
 #include "chem/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,27 @@ bool AppendSpecial(PictureText& text, const DecimalDigits& x) {
   }
   text.Append(x.kind == DecimalDigits::Kind::kNotANumber ? "nan" : "inf");
   return true;
+}
+
+// Sets digits[first] to digits[15] to '0', eight bytes at a time.
+void ZeroFrom(DecimalDigits& number, int first) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr int kBytes = 8;
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    for (int chunk = 0; chunk < DecimalDigits::kMaxDigits / kBytes; ++chunk) {
+      const int keep = std::clamp(first - chunk * kBytes, 0, kBytes);
+      const std::uint64_t keepMask = keep == kBytes ? ~0ULL : (1ULL << (keep * kBytes)) - 1;
+      std::uint64_t bytes = 0;
+      char* at = number.digits.data() + chunk * kBytes;
+      std::memcpy(&bytes, at, sizeof bytes);
+      bytes = (bytes & keepMask) | (kZeros & ~keepMask);
+      std::memcpy(at, &bytes, sizeof bytes);
+    }
+  } else {
+    for (int i = first; i < DecimalDigits::kMaxDigits; ++i) {
+      number.digits[static_cast<std::size_t>(i)] = '0';
+    }
+  }
 }
 
 // Writes the digits of `number` from place `from` down to place `to`.
@@ -180,9 +202,7 @@ DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) 
     rounded.exponent = lastPlace;
     return rounded;
   }
-  for (int i = kept; i < number.count; ++i) {
-    rounded.digits[static_cast<std::size_t>(i)] = '0';
-  }
+  ZeroFrom(rounded, kept);
   rounded.count = static_cast<std::int16_t>(kept);
   if (number.digits[static_cast<std::size_t>(kept)] >= '5') {
     int i = kept - 1;

@@ -67,17 +67,8 @@ bool AddUnit(const DecimalDigits& number, int place, DecimalDigits& sum) {
   return true;
 }
 
-// Eight ASCII digits as a whole number, four digit pairs at a time.
-std::uint64_t EightDigits(const char* digits) {
-  if constexpr (std::endian::native != std::endian::little) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-      value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-    }
-    return value;
-  }
-  std::uint64_t chunk = 0;
-  std::memcpy(&chunk, digits, sizeof chunk);
+// Eight digits, '0' to '9' in bytes, as a whole number, by digit pairs.
+std::uint64_t EightDigits(std::uint64_t chunk) {
   constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   constexpr std::uint64_t kLowBytes = 0x000000FF000000FFULL;
   chunk -= kZeros;
@@ -87,10 +78,27 @@ std::uint64_t EightDigits(const char* digits) {
          32;
 }
 
-// The 16 digits as a whole number of units of the 16th.
-std::uint64_t Units(const DecimalDigits& number) {
-  constexpr std::uint64_t kHalfShift = 100000000ULL;
-  return EightDigits(number.digits.data()) * kHalfShift + EightDigits(number.digits.data() + 8);
+// The last `lowDigits` of the 16 digits as a whole number of units of the
+// 16th; the digits before them read as zeros.
+std::uint64_t Units(const DecimalDigits& number, int lowDigits) {
+  constexpr int kBytes = 8;
+  std::uint64_t value = 0;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int i = kMaxDigits - lowDigits; i < kMaxDigits; ++i) {
+      value =
+          value * 10 + static_cast<std::uint64_t>(number.digits[static_cast<std::size_t>(i)] - '0');
+    }
+    return value;
+  }
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  for (int chunk = 0; chunk < kMaxDigits / kBytes; ++chunk) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, number.digits.data() + chunk * kBytes, sizeof bytes);
+    const int zeroed = std::clamp(kMaxDigits - lowDigits - chunk * kBytes, 0, kBytes);
+    const std::uint64_t zeroMask = zeroed == kBytes ? ~0ULL : (1ULL << (zeroed * kBytes)) - 1;
+    value = value * kPowers[kBytes] + EightDigits((bytes & ~zeroMask) | (kZeros & zeroMask));
+  }
+  return value;
 }
 
 // Whether every 16-digit string within kMargin units of `sum` gives the same
@@ -98,7 +106,7 @@ std::uint64_t Units(const DecimalDigits& number) {
 // plus half a unit of that place lies at least kMargin units away from every
 // multiple of 10^usedPlace.
 bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
-  const std::uint64_t units = Units(sum);
+  const std::uint64_t units = Units(sum, kMaxDigits);
   if (units < kPowers[kMaxDigits - 1] + kMargin || units + kMargin >= kPowers[kMaxDigits]) {
     return false;  // a neighbour may have another exponent
   }
@@ -111,9 +119,7 @@ bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
   const int halfDigits = lastPlace - 1 - unitPlace;
   const std::uint64_t cut = kPowers[cutDigits];
   const std::uint64_t half = halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;  // below cut
-  DecimalDigits low = sum;  // the digits below 10^usedPlace alone
-  std::fill(low.digits.begin(), low.digits.end() - cutDigits, '0');
-  std::uint64_t residue = Units(low) + half;
+  std::uint64_t residue = Units(sum, cutDigits) + half;
   if (residue >= cut) {
     residue -= cut;
   }
