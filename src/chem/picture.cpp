@@ -165,8 +165,20 @@ DecimalDigits ToDecimalDigits(double x) {
   if (end - p < kMantissaLength + 3) {
     return number;
   }
-  number.digits[0] = p[0];
-  std::memcpy(number.digits.data() + 1, p + 2, kScientificPrecision);
+  // Whole words: the leading digit replaces the point that follows it.
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, p + 1, sizeof head);
+  std::memcpy(&tail, p + 9, sizeof tail);
+  const auto leading = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0]));
+  constexpr int kHighByteShift = 56;
+  if constexpr (std::endian::native == std::endian::little) {
+    head = (head & ~0xFFULL) | leading;
+  } else {
+    head = (head & ~(0xFFULL << kHighByteShift)) | (leading << kHighByteShift);
+  }
+  std::memcpy(number.digits.data(), &head, sizeof head);
+  std::memcpy(number.digits.data() + sizeof head, &tail, sizeof tail);
   number.count = DecimalDigits::kMaxDigits;
   const bool negativeExponent = p[kMantissaLength + 1] == '-';
   int exponent = 0;
@@ -181,25 +193,20 @@ DecimalDigits ToDecimalDigits(double x) {
 }
 
 DecimalDigits RoundToPlace(const DecimalDigits& number, std::int16_t lastPlace) {
-  if (number.kind != DecimalDigits::Kind::kFinite || number.count == 0) {
-    return number;
-  }
-  const int kept = number.exponent - lastPlace + 1;
-  if (kept >= number.count) {
-    return number;
-  }
+  // One named result on every path, so that it is built in place.
   DecimalDigits rounded = number;
-  if (kept < 0) {
-    return Zero();
+  const int kept = number.exponent - lastPlace + 1;
+  if (number.kind != DecimalDigits::Kind::kFinite || number.count == 0 || kept >= number.count) {
+    return rounded;
   }
-  if (kept == 0) {
-    if (number.digits[0] < '5') {
-      return Zero();
-    }
+  if (kept <= 0) {
+    const bool unit = kept == 0 && number.digits[0] >= '5';
     rounded = Zero();
-    rounded.digits[0] = '1';
-    rounded.count = 1;
-    rounded.exponent = lastPlace;
+    if (unit) {
+      rounded.digits[0] = '1';
+      rounded.count = 1;
+      rounded.exponent = lastPlace;
+    }
     return rounded;
   }
   ZeroFrom(rounded, kept);
