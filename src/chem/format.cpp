@@ -189,8 +189,9 @@ bool DecimalFormOfDigits(Quantity& u, Quantity& v, float target, char dc, Format
     b = RoundToPlace(v.Digits(), kLastPlace);
   }
   const int separator = SeparatorOfElevenDecimals(b);
-  ResultText text;
-  char* out = text.End();
+  // Integer digits, separator, decimals down to place `kept`, "(d)".
+  result.text.resize(static_cast<std::size_t>(separator - 1 + 1 - kept + 3));
+  char* out = result.text.data();
   if (separator > 2) {
     for (int place = b.exponent; place >= 0; --place) {
       *out++ = b.DigitAt(place);
@@ -204,9 +205,8 @@ bool DecimalFormOfDigits(Quantity& u, Quantity& v, float target, char dc, Format
   }
   *out++ = '(';
   *out++ = digit;
-  *out++ = ')';
-  text.MoveEnd(out);
-  result = FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
+  *out = ')';
+  result.startColumn = StartColumn(target, 4 - separator);
   return true;
 }
 
