@@ -1,5 +1,6 @@
 #include "chem/format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>

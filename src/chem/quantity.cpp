@@ -36,35 +36,15 @@ constexpr std::uint64_t kPowers[] = {1ULL,
                                      1000000000000000000ULL,
                                      10000000000000000000ULL};
 
-// The digit string plus one unit in the place 10^place, if that place lies
-// within the 16 digits and no carry pushes a non-zero digit out of them.
-bool AddUnit(const DecimalDigits& number, int place, DecimalDigits& sum) {
-  if (number.kind != DecimalDigits::Kind::kFinite || number.negative || number.count == 0) {
-    return false;
-  }
-  const int index = number.exponent - place;
-  if (index < 0 || index >= kMaxDigits) {
-    return false;
-  }
-  sum = number;
+// Adds one unit to the digit at `index`, carrying through nines; the caller
+// has made sure that no carry leaves the leading digit.
+void AddUnitInPlace(DecimalDigits& number, int index) {
   int i = index;
-  while (i >= 0 && sum.digits[static_cast<std::size_t>(i)] == '9') {
-    sum.digits[static_cast<std::size_t>(i--)] = '0';
+  while (number.digits[static_cast<std::size_t>(i)] == '9') {
+    number.digits[static_cast<std::size_t>(i--)] = '0';
   }
-  if (i >= 0) {
-    ++sum.digits[static_cast<std::size_t>(i)];
-  } else {
-    // Every digit up to the place was 9: the sum is 1 followed by zeros.
-    if (sum.digits[kMaxDigits - 1] != '0') {
-      return false;
-    }
-    std::copy_backward(sum.digits.begin(), sum.digits.end() - 1, sum.digits.end());
-    sum.digits[0] = '1';
-    ++sum.exponent;
-    sum.count = static_cast<std::int16_t>(std::min(sum.count + 1, kMaxDigits));
-  }
-  sum.count = static_cast<std::int16_t>(std::max<int>(sum.count, index + 1));
-  return true;
+  ++number.digits[static_cast<std::size_t>(i)];
+  number.count = static_cast<std::int16_t>(std::max<int>(number.count, index + 1));
 }
 
 // Eight digits, '0' to '9' in bytes, as a whole number, by digit pairs.
@@ -101,26 +81,32 @@ std::uint64_t Units(const DecimalDigits& number, int lowDigits) {
   return value;
 }
 
-// Whether every 16-digit string within kMargin units of `sum` gives the same
+// Whether the digit string plus one unit at digit `index` (the exact decimal
+// sum) and every 16-digit string within kMargin units of it give the same
 // digits down to 10^usedPlace after rounding to the picture's place: the sum
-// plus half a unit of that place lies at least kMargin units away from every
-// multiple of 10^usedPlace.
-bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
-  const std::uint64_t units = Units(sum, kMaxDigits);
+// keeps its exponent, and the sum plus half a unit of the rounding place lies
+// at least kMargin units away from every multiple of 10^usedPlace. Works on
+// the unchanged digits, in units of their 16th digit.
+bool SumIsFarFromBoundaries(const DecimalDigits& number, int index, const DigitUse& use) {
+  const std::uint64_t unit = kPowers[kMaxDigits - 1 - index];
+  const std::uint64_t units = Units(number, kMaxDigits) + unit;
   if (units < kPowers[kMaxDigits - 1] + kMargin || units + kMargin >= kPowers[kMaxDigits]) {
-    return false;  // a neighbour may have another exponent
+    return false;  // the sum or a neighbour may have another exponent
   }
-  const int unitPlace = sum.exponent - (kMaxDigits - 1);
-  const int lastPlace = use.exponentPicture ? sum.exponent - use.mantissaDigits + 1 : use.lastPlace;
+  const int unitPlace = number.exponent - (kMaxDigits - 1);
+  const int lastPlace =
+      use.exponentPicture ? number.exponent - use.mantissaDigits + 1 : use.lastPlace;
   const int cutDigits = use.usedPlace - unitPlace;
   if (lastPlace > use.usedPlace || cutDigits < 2 || cutDigits > kMaxDigits) {
     return false;
   }
   const int halfDigits = lastPlace - 1 - unitPlace;
   const std::uint64_t cut = kPowers[cutDigits];
-  const std::uint64_t half = halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;  // below cut
-  std::uint64_t residue = Units(sum, cutDigits) + half;
-  if (residue >= cut) {
+  // Three terms, each below cut.
+  std::uint64_t residue = Units(number, cutDigits);
+  residue += kMaxDigits - 1 - index < cutDigits ? unit : 0;
+  residue += halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;
+  while (residue >= cut) {
     residue -= cut;
   }
   return residue >= kMargin && residue + kMargin < cut;
@@ -152,9 +138,11 @@ double PowerOfTen(int exponent) {
 
 void Quantity::Increase(std::int16_t place, const DigitUse& use) {
   value_ += PowerOfTen(place);
-  DecimalDigits sum;
-  if (AddUnit(digits_, place, sum) && IsFarFromBoundaries(sum, use)) {
-    digits_ = sum;
+  const int index = digits_.exponent - place;
+  const bool inDigits = digits_.kind == DecimalDigits::Kind::kFinite && !digits_.negative &&
+                        digits_.count > 0 && index >= 0 && index < kMaxDigits;
+  if (inDigits && SumIsFarFromBoundaries(digits_, index, use)) {
+    AddUnitInPlace(digits_, index);
   } else {
     digits_ = ToDecimalDigits(value_);
   }
