@@ -129,6 +129,20 @@ DigitUse FixedUse(int lastPlace, int usedPlace) {
   return DigitUse{false, Place(lastPlace), 0, Place(usedPlace)};
 }
 
+// A value whose ten-digit mantissa rounded up to 10 ("10.000000000E-6") is
+// the power 10^-(ve - 1), its digits down to 10^-ue all zero: written as
+// "1.00...0(d)E-(ve - 1)" instead of cutting the two-digit mantissa.
+void AppendRoundedUpPower(std::string& text, int ue, int ve, char digit, char dc) {
+  constexpr int kMostZeros = 10;  // the ten digits of the mantissa
+  text += '1';
+  text += dc;
+  text.append(static_cast<std::size_t>(std::clamp(ue - ve + 1, 0, kMostZeros)), '0');
+  text += '(';
+  AppendPresent(text, digit);
+  text += ")E-";
+  AppendWholeNumber(text, ve - 1);
+}
+
 FormattedValue SmallExponentForm(double value, double uncertainty, float target, char dc) {
   const PictureText a = WritePicture(uncertainty, kPictureUnitExponent, dc);
   std::string carried;
@@ -143,18 +157,24 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
   Quantity v(value);
   PictureText b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
   int ve = NumberFrom(b.View(), 14);
-  if (IsDigitFiveToNine(b.View(), ue - ve + 3)) {
+  bool mantissaCarried = At(b.View(), 2) == '0';
+  if (!mantissaCarried && IsDigitFiveToNine(b.View(), ue - ve + 3)) {
     constexpr std::int16_t kMantissaDigits = 10;
     v.Increase(Place(-ue), DigitUse{true, 0, kMantissaDigits, Place(-ue)});
     b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
     ve = NumberFrom(b.View(), 14);
+    mantissaCarried = At(b.View(), 2) == '0';
   }
   FormattedValue result;
-  result.text.append(First(b.View(), ue - ve + 2));
-  result.text += '(';
-  AppendPresent(result.text, digit);
-  result.text += ")E-";
-  result.text.append(From(b.View(), 14));
+  if (mantissaCarried) {
+    AppendRoundedUpPower(result.text, ue, NumberFrom(b.View(), 15), digit, dc);
+  } else {
+    result.text.append(First(b.View(), ue - ve + 2));
+    result.text += '(';
+    AppendPresent(result.text, digit);
+    result.text += ")E-";
+    result.text.append(From(b.View(), 14));
+  }
   result.startColumn = StartColumn(target, 1);
   return result;
 }

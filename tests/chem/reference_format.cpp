@@ -1,9 +1,11 @@
 // The formatting steps carried out literally: every picture written out as
-// text, every increase made in double and the picture written again. The
+// text, every increase made in double and the picture written again; a value
+// mantissa that rounds up to 10 is written as the next power of ten. The
 // shipped formatter reads the digit strings directly and must agree with it.
 
 #include "reference_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -113,12 +115,25 @@ FormattedValue SmallExponentForm(double value, double uncertainty, float target,
   const int ue = NumberFrom(aText, 4);
   PictureText b = WritePicture(value, kPictureTenDigitExponent, dc);
   int ve = NumberFrom(b.View(), 14);
-  if (IsDigitFiveToNine(b.View(), ue - ve + 3)) {
+  // A mantissa rounded up to 10 is the next power of ten, written as 1.0...0.
+  const auto mantissaCarried = [&b] { return At(b.View(), 2) == '0'; };
+  if (!mantissaCarried() && IsDigitFiveToNine(b.View(), ue - ve + 3)) {
     value += PowerOfTen(-ue);
     b = WritePicture(value, kPictureTenDigitExponent, dc);
     ve = NumberFrom(b.View(), 14);
   }
   FormattedValue result;
+  if (mantissaCarried()) {
+    const int power = NumberFrom(b.View(), 15);
+    result.text = std::string("1") + dc +
+                  std::string(static_cast<std::size_t>(std::clamp(ue - power + 1, 0, 10)), '0');
+    result.text += '(';
+    AppendPresent(result.text, digit);
+    result.text += ")E-";
+    AppendWholeNumber(result.text, power - 1);
+    result.startColumn = StartColumn(target, 1);
+    return result;
+  }
   result.text.append(First(b.View(), ue - ve + 2));
   result.text += '(';
   AppendPresent(result.text, digit);
