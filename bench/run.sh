@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark binary in BUILD_DIR/bench and prints one table: each
 # figure "Format/<set>" in nanoseconds per call, its floor "Floor/<set>" from
-# the same binary, and their ratio.
+# the same binary, and their ratio. Each is the median of five repetitions.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
@@ -13,11 +13,14 @@ printf '%-28s %12s %12s %7s\n' "figure" "ns/call" "floor ns" "ratio"
 for binary in "$bench_dir"/bench_*; do
   [ -x "$binary" ] && [ -f "$binary" ] || continue
   found=1
-  "$binary" --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
+  "$binary" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -F, -v prefix="$(basename "$binary")" '
       /^name,/ { next }
       NF >= 5 {
         name = $1; gsub(/"/, "", name)
+        if (name !~ /_median$/) next
+        sub(/_median$/, "", name)
         time = $4; unit = $5; gsub(/"/, "", unit)
         if (unit == "us") time *= 1000; else if (unit == "ms") time *= 1000000
         split(name, parts, "/")

@@ -20,7 +20,7 @@ for target in "$fuzz_dir"/fuzz_*; do
   echo "== $name for ${seconds}s"
   if "$target" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then
-    tail -n 3 "$work/$name/log"
+    grep -E "^(Done|stat::number_of_executed_units|stat::new_units_added)" "$work/$name/log" || true
   else
     status=1
     echo "$name failed:" >&2

@@ -2,13 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace chem {
 
-// A double as 16 significant decimal digits, rounded to nearest, with trailing
-// zeros removed. The value is 0.d1d2...dn x 10^(exponent + 1): the leading digit
-// stands in the place 10^exponent. Zero has no digits and exponent 0.
+// A double as 16 significant decimal digits, rounded to nearest. The value is
+// 0.d1d2...dn x 10^(exponent + 1) with n = count: the leading digit stands in
+// the place 10^exponent. Zero has no digits and exponent 0; any other number
+// has a leading digit other than '0' and may end in zeros.
 // Invariant: digits[count] to digits[15] hold '0'.
 struct DecimalDigits {
   enum class Kind : std::int16_t { kFinite, kNotANumber, kInfinite };
@@ -18,21 +20,24 @@ struct DecimalDigits {
   bool negative = false;
   std::int16_t count = 0;
   std::int16_t exponent = 0;
-  std::array<char, kMaxDigits> digits = ZeroDigits();
+  std::array<char, kMaxDigits> digits = kZeroDigits;
 
-  static constexpr std::array<char, kMaxDigits> ZeroDigits() {
-    std::array<char, kMaxDigits> zeros{};
-    zeros.fill('0');
-    return zeros;
-  }
+  static constexpr std::array<char, kMaxDigits> kZeroDigits = {
+      '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
 
   // The digit character in the place 10^place; '0' outside the digit string.
   char DigitAt(int place) const {
     const auto index = static_cast<unsigned>(exponent - place);
     return index < static_cast<unsigned>(kMaxDigits) ? digits[index] : '0';
   }
-  // The place of the last digit; meaningful only when count > 0.
-  std::int16_t LowestPlace() const { return static_cast<std::int16_t>(exponent - count + 1); }
+  // The place of the last digit other than '0'; meaningful only when count > 0.
+  std::int16_t LowestPlace() const {
+    int last = count - 1;
+    while (last > 0 && digits[static_cast<std::size_t>(last)] == '0') {
+      --last;
+    }
+    return static_cast<std::int16_t>(exponent - last);
+  }
 };
 
 DecimalDigits ToDecimalDigits(double x);
@@ -120,5 +125,49 @@ class PictureText {
 // exponent of the unrounded leading digit. NaN and infinities give "nan", "inf".
 PictureText WritePicture(const DecimalDigits& x, const NumberPicture& picture, char decimalChar);
 PictureText WritePicture(double x, const NumberPicture& picture, char decimalChar);
+
+// The text of a fixed (non-exponent) picture, the same characters that
+// WritePicture gives, but read position by position without being written out.
+// Positions count from 1; a position outside the text reads as '\0'.
+class FixedPictureText {
+ public:
+  FixedPictureText(const DecimalDigits& x, const NumberPicture& picture, char decimalChar);
+
+  int Size() const { return size_; }
+  char At(int position) const {
+    return position >= 1 && position <= size_ ? CharAtIndex(position - 1) : '\0';
+  }
+  // The position of the first `c` at or after `from`; 0 when there is none.
+  int Find(char c, int from) const;
+  // Copies `count` characters from `position` on, as far as the text goes,
+  // and returns the end of the copy. `out` has room for Size() characters.
+  char* CopyTo(char* out, int position, int count) const;
+
+ private:
+  char CharAtIndex(int index) const {
+    if (!special_.empty()) {
+      return special_[static_cast<std::size_t>(index)];
+    }
+    if (index < signEnd_) {
+      return '-';
+    }
+    if (index < integerEnd_) {
+      return integerFromDigits_ ? rounded_.DigitAt(rounded_.exponent - (index - signEnd_)) : '0';
+    }
+    if (index < pointEnd_) {
+      return decimalChar_;
+    }
+    return rounded_.DigitAt(pointEnd_ - 1 - index);
+  }
+
+  DecimalDigits rounded_;
+  std::string_view special_;  // the whole text of NaN and infinities
+  char decimalChar_;
+  bool integerFromDigits_ = false;
+  std::int16_t signEnd_ = 0;  // indexes, from 0, where each part ends
+  std::int16_t integerEnd_ = 0;
+  std::int16_t pointEnd_ = 0;
+  std::int16_t size_ = 0;
+};
 
 }  // namespace chem

@@ -1,7 +1,11 @@
 #include "chem/quantity.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace chem {
 namespace {
@@ -31,71 +35,80 @@ constexpr std::uint64_t kPowers[] = {1ULL,
                                      100000000000000000ULL,
                                      1000000000000000000ULL,
                                      10000000000000000000ULL};
-constexpr int kLargestPower = 19;
 
-// The digit string plus one unit in the place 10^place, if it still has at
-// most 16 digits.
-bool AddUnit(const DecimalDigits& number, int place, DecimalDigits& sum) {
-  if (number.kind != DecimalDigits::Kind::kFinite || number.negative || number.count == 0) {
-    return false;
+// Adds one unit to the digit at `index`, carrying through nines; the caller
+// has made sure that no carry leaves the leading digit.
+void AddUnitInPlace(DecimalDigits& number, int index) {
+  int i = index;
+  while (number.digits[static_cast<std::size_t>(i)] == '9') {
+    number.digits[static_cast<std::size_t>(i--)] = '0';
   }
-  const int top = std::max<int>(number.exponent, place);
-  const int bottom = std::min<int>(number.LowestPlace(), place);
-  if (top - bottom + 1 > kMaxDigits) {
-    return false;
-  }
-  char buffer[kMaxDigits + 1];  // places top + 1 down to bottom
-  buffer[0] = '0';
-  std::fill(buffer + 1, buffer + kMaxDigits + 1, '0');
-  std::copy(number.digits.begin(), number.digits.begin() + number.count,
-            buffer + 1 + (top - number.exponent));
-  int i = top + 1 - place;
-  while (buffer[i] == '9') {
-    buffer[i--] = '0';
-  }
-  ++buffer[i];
-  const int first = buffer[0] == '0' ? 1 : 0;
-  const int count = top - bottom + 2 - first;
-  if (count > kMaxDigits) {
-    return false;
-  }
-  sum = DecimalDigits{};
-  sum.exponent = static_cast<std::int16_t>(top + 1 - first);
-  sum.count = static_cast<std::int16_t>(count);
-  std::copy(buffer + first, buffer + first + count, sum.digits.begin());
-  while (sum.count > 0 && sum.digits[static_cast<std::size_t>(sum.count - 1)] == '0') {
-    --sum.count;
-  }
-  return true;
+  ++number.digits[static_cast<std::size_t>(i)];
+  number.count = static_cast<std::int16_t>(std::max<int>(number.count, index + 1));
 }
 
-// The digit string as a whole number of units of its 16th digit.
-std::uint64_t Units(const DecimalDigits& number) {
-  std::uint64_t units = 0;
-  for (int i = 0; i < kMaxDigits; ++i) {
-    const char digit = i < number.count ? number.digits[static_cast<std::size_t>(i)] : '0';
-    units = units * 10 + static_cast<std::uint64_t>(digit - '0');
-  }
-  return units;
+// Eight digits, '0' to '9' in bytes, as a whole number, by digit pairs.
+std::uint64_t EightDigits(std::uint64_t chunk) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  constexpr std::uint64_t kLowBytes = 0x000000FF000000FFULL;
+  chunk -= kZeros;
+  chunk = chunk * 10 + (chunk >> 8);
+  return ((chunk & kLowBytes) * (100 + (1000000ULL << 32)) +
+          ((chunk >> 16) & kLowBytes) * (1 + (10000ULL << 32))) >>
+         32;
 }
 
-// Whether every 16-digit string within kMargin units of `sum` gives the same
-// digits down to 10^usedPlace after rounding to the picture's place.
-bool IsFarFromBoundaries(const DecimalDigits& sum, const DigitUse& use) {
-  const std::uint64_t units = Units(sum);
+// The last `lowDigits` of the 16 digits as a whole number of units of the
+// 16th; the digits before them read as zeros.
+std::uint64_t Units(const DecimalDigits& number, int lowDigits) {
+  constexpr int kBytes = 8;
+  std::uint64_t value = 0;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int i = kMaxDigits - lowDigits; i < kMaxDigits; ++i) {
+      value =
+          value * 10 + static_cast<std::uint64_t>(number.digits[static_cast<std::size_t>(i)] - '0');
+    }
+    return value;
+  }
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  for (int chunk = 0; chunk < kMaxDigits / kBytes; ++chunk) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, number.digits.data() + chunk * kBytes, sizeof bytes);
+    const int zeroed = std::clamp(kMaxDigits - lowDigits - chunk * kBytes, 0, kBytes);
+    const std::uint64_t zeroMask = zeroed == kBytes ? ~0ULL : (1ULL << (zeroed * kBytes)) - 1;
+    value = value * kPowers[kBytes] + EightDigits((bytes & ~zeroMask) | (kZeros & zeroMask));
+  }
+  return value;
+}
+
+// Whether the digit string plus one unit at digit `index` (the exact decimal
+// sum) and every 16-digit string within kMargin units of it give the same
+// digits down to 10^usedPlace after rounding to the picture's place: the sum
+// keeps its exponent, and the sum plus half a unit of the rounding place lies
+// at least kMargin units away from every multiple of 10^usedPlace. Works on
+// the unchanged digits, in units of their 16th digit.
+bool SumIsFarFromBoundaries(const DecimalDigits& number, int index, const DigitUse& use) {
+  const std::uint64_t unit = kPowers[kMaxDigits - 1 - index];
+  const std::uint64_t units = Units(number, kMaxDigits) + unit;
   if (units < kPowers[kMaxDigits - 1] + kMargin || units + kMargin >= kPowers[kMaxDigits]) {
-    return false;  // a neighbour may have another exponent
+    return false;  // the sum or a neighbour may have another exponent
   }
-  const int unitPlace = sum.exponent - (kMaxDigits - 1);
-  const int lastPlace = use.exponentPicture ? sum.exponent - use.mantissaDigits + 1 : use.lastPlace;
+  const int unitPlace = number.exponent - (kMaxDigits - 1);
+  const int lastPlace =
+      use.exponentPicture ? number.exponent - use.mantissaDigits + 1 : use.lastPlace;
   const int cutDigits = use.usedPlace - unitPlace;
-  if (lastPlace > use.usedPlace || cutDigits < 2 || cutDigits > kLargestPower) {
+  if (lastPlace > use.usedPlace || cutDigits < 2 || cutDigits > kMaxDigits) {
     return false;
   }
   const int halfDigits = lastPlace - 1 - unitPlace;
-  const std::uint64_t half = halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;
   const std::uint64_t cut = kPowers[cutDigits];
-  const std::uint64_t residue = (units + half) % cut;  // units < 10^16, half < 10^19 / 2
+  // Three terms, each below cut.
+  std::uint64_t residue = Units(number, cutDigits);
+  residue += kMaxDigits - 1 - index < cutDigits ? unit : 0;
+  residue += halfDigits >= 0 ? 5 * kPowers[halfDigits] : 0;
+  while (residue >= cut) {
+    residue -= cut;
+  }
   return residue >= kMargin && residue + kMargin < cut;
 }
 
@@ -113,14 +126,23 @@ double PowerOfTen(int exponent) {
   if (exponent < 0 && exponent >= -kLargestExact) {
     return 1.0 / kExact[-exponent];
   }
-  return std::pow(10.0, exponent);
+  // Beyond the exact range a decimal conversion rounds correctly; pow does not.
+  char text[16] = {'1', 'e'};
+  const char* end = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
+  double power = 0.0;
+  if (std::from_chars(text, end, power).ec == std::errc::result_out_of_range) {
+    power = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return power;
 }
 
 void Quantity::Increase(std::int16_t place, const DigitUse& use) {
   value_ += PowerOfTen(place);
-  DecimalDigits sum;
-  if (AddUnit(digits_, place, sum) && IsFarFromBoundaries(sum, use)) {
-    digits_ = sum;
+  const int index = digits_.exponent - place;
+  const bool inDigits = digits_.kind == DecimalDigits::Kind::kFinite && !digits_.negative &&
+                        digits_.count > 0 && index >= 0 && index < kMaxDigits;
+  if (inDigits && SumIsFarFromBoundaries(digits_, index, use)) {
+    AddUnitInPlace(digits_, index);
   } else {
     digits_ = ToDecimalDigits(value_);
   }

@@ -104,6 +104,19 @@ TEST_F(CompositionTest, RowSumsAreWrittenForCountedRowsOnly) {
   ExpectFormatted(result.molarMass, {"18.0153(3)", 37});
 }
 
+TEST_F(CompositionTest, TwoRowsWithTheSameSymbolBothCount) {
+  SetRow(0, "C  ", 1);
+  SetRow(1, "C  ", 1);
+  const CompositionResult result = ComputeComposition(table_, 9, kScreenTargets, '.');
+  ASSERT_EQ(result.rows.size(), 2u);
+  for (const RowResult& row : result.rows) {
+    SCOPED_TRACE(row.row);
+    ExpectFormatted(row.percent, {"50.000(5)", 19});
+    ExpectFormatted(row.mass, {"12.011(1)", 37});
+  }
+  ExpectFormatted(result.molarMass, {"24.022(1)", 37});
+}
+
 TEST_F(CompositionTest, TenTechnetiumAtomsHoldTheWholeMass) {
   SetRow(0, "Tc ", 10);
   const CompositionResult screen = ComputeComposition(table_, 9, kScreenTargets, '.');

@@ -1,9 +1,12 @@
 #include "chem/format.h"
 
+#include "reference_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,9 @@ constexpr FormatCase kFormatCases[] = {
     {0.0123, 0.00000000096, 18.0f, "1.2300000(1)E-2", 19},
     {0.000009645497, 0.00000000000154, 18.0f, "9.645497(2)E-6", 19},
     {0.5, 9.4e-9, 18.0f, "5.00000000(9)E-1", 19},
+    // A ten-digit mantissa rounding up to 10 becomes the next power of ten.
+    {9.9999999996e-5, 1e-14, 18.0f, "1.0000000000(1)E-4", 19},
+    {9.99999999996e-5, 2e-10, 18.0f, "1.000000(2)E-4", 19},
     // Printed targets.
     {11.189773, 0.0008, 21.0f, "11.1898(8)", 22},
     {15.9994, 0.0003, 40.0f, "15.9994(3)", 41},
@@ -135,6 +141,43 @@ TEST(FormatWithUncertaintyTest, InputsOutsideThePreconditionsGiveABoundedText) {
       const FormattedValue formatted = FormatWithUncertainty(c.value, c.uncertainty, target, ',');
       EXPECT_LE(formatted.text.size(), 400u);
       EXPECT_EQ(formatted.text.find('\0'), std::string::npos);
+    }
+  }
+}
+
+TEST(FormatWithUncertaintyTest, WorkedExamplesHoldForTheWrittenPictureSteps) {
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(c.text);
+    const FormattedValue formatted =
+        reference::FormatByWrittenPictures(c.value, c.uncertainty, c.target, '.');
+    EXPECT_EQ(formatted.text, c.text);
+    EXPECT_EQ(formatted.startColumn, c.startColumn);
+  }
+}
+
+// Values and uncertainties over all four forms and the range of real
+// compositions, with relative uncertainties up to a few percent.
+TEST(FormatWithUncertaintyTest, AgreesWithTheWrittenPictureSteps) {
+  std::mt19937_64 random(424242);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> valueExponent(-10, 7);
+  std::uniform_int_distribution<int> relativeExponent(-12, -1);
+  int mismatches = 0;
+  for (int i = 0; i < 300000 && mismatches < 5; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, valueExponent(random));
+    double uncertainty = value * mantissa(random) * std::pow(10.0, relativeExponent(random));
+    if (i % 3 == 0) {
+      uncertainty = static_cast<float>(uncertainty);  // as the composition passes it
+    }
+    const char separator = i % 2 == 0 ? '.' : ',';
+    const FormattedValue expected =
+        reference::FormatByWrittenPictures(value, uncertainty, 18.0f, separator);
+    const FormattedValue actual = FormatWithUncertainty(value, uncertainty, 18.0f, separator);
+    if (actual.text != expected.text || actual.startColumn != expected.startColumn) {
+      ++mismatches;
+      ADD_FAILURE() << value << " +- " << uncertainty << ": " << actual.text << " at "
+                    << actual.startColumn << ", steps give " << expected.text << " at "
+                    << expected.startColumn;
     }
   }
 }

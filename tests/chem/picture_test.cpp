@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace chem {
 namespace {
@@ -105,15 +109,86 @@ TEST(NumberPictureTest, LargestDoubleFitsEveryFixedPicture) {
   EXPECT_EQ(text.substr(text.size() - 12), ".00000000000");
 }
 
-TEST(DecimalDigitsTest, HoldsSixteenDigitsWithoutTrailingZeros) {
+TEST(DecimalDigitsTest, HoldsSixteenDigitsAndTheLeadingPlace) {
   const DecimalDigits third = ToDecimalDigits(1.0 / 3.0);
-  EXPECT_EQ(std::string_view(third.digits.data(), static_cast<std::size_t>(third.count)),
-            "3333333333333333");
+  EXPECT_EQ(std::string_view(third.digits.data(), third.digits.size()), "3333333333333333");
   EXPECT_EQ(third.exponent, -1);
+  EXPECT_EQ(third.LowestPlace(), -16);
   const DecimalDigits mass = ToDecimalDigits(180.15768);
-  EXPECT_EQ(std::string_view(mass.digits.data(), static_cast<std::size_t>(mass.count)), "18015768");
+  EXPECT_EQ(std::string_view(mass.digits.data(), mass.digits.size()), "1801576800000000");
   EXPECT_EQ(mass.exponent, 2);
+  EXPECT_EQ(mass.LowestPlace(), -5);
   EXPECT_EQ(ToDecimalDigits(0.0).count, 0);
+  EXPECT_EQ(ToDecimalDigits(-0.0).count, 0);
+}
+
+TEST(DecimalDigitsTest, RoundsHalfUpOnTheDigitString) {
+  const DecimalDigits nines = RoundToPlace(ToDecimalDigits(99.96), -1);
+  EXPECT_EQ(nines.digits[0], '1');
+  EXPECT_EQ(nines.exponent, 2);
+  EXPECT_EQ(nines.LowestPlace(), 2);
+  EXPECT_EQ(RoundToPlace(ToDecimalDigits(0.00049), -3).count, 0);
+  const DecimalDigits unit = RoundToPlace(ToDecimalDigits(0.0005), -3);
+  EXPECT_EQ(unit.digits[0], '1');
+  EXPECT_EQ(unit.exponent, -3);
+}
+
+// The position-by-position text must read exactly as the written one.
+void ExpectSameText(double number, const NumberPicture& picture, char separator) {
+  const PictureText written = WritePicture(number, picture, separator);
+  const std::string_view expected = written.View();
+  const FixedPictureText text(ToDecimalDigits(number), picture, separator);
+  ASSERT_EQ(text.Size(), static_cast<int>(expected.size()));
+  for (int position = 0; position <= text.Size() + 1; ++position) {
+    const bool inside = position >= 1 && position <= text.Size();
+    EXPECT_EQ(text.At(position), inside ? expected[static_cast<std::size_t>(position - 1)] : '\0');
+  }
+  for (char c : {separator, '0', '5', '9', '-', 'n'}) {
+    for (int from : {1, 2, 3}) {
+      const std::size_t found = expected.find(c, static_cast<std::size_t>(from - 1));
+      EXPECT_EQ(text.Find(c, from),
+                found == std::string_view::npos ? 0 : static_cast<int>(found) + 1);
+    }
+  }
+  std::vector<char> copy(expected.size() + 1, '#');
+  const char* end = text.CopyTo(copy.data(), 2, text.Size());
+  EXPECT_EQ(std::string_view(copy.data(), static_cast<std::size_t>(end - copy.data())),
+            expected.substr(expected.empty() ? 0 : 1));
+}
+
+TEST(FixedPictureTextTest, ReadsAsTheWrittenPicture) {
+  const NumberPicture pictures[] = {
+      kPictureElevenDecimals,   kPictureFiveDecimals, kPictureThreeDecimals, kPictureFourDecimals,
+      kPictureOneOrTwoDecimals, kPictureOneDecimal,   kPictureWholeWithPoint};
+  std::vector<double> numbers = {0.0,
+                                 -0.0,
+                                 0.5,
+                                 0.0004,
+                                 0.0006,
+                                 10.5,
+                                 35.0,
+                                 99.96,
+                                 9.9996,
+                                 1234.56,
+                                 -12.345,
+                                 1e20,
+                                 1e-300,
+                                 std::numeric_limits<double>::quiet_NaN(),
+                                 -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-14, 8);
+  for (int i = 0; i < 300; ++i) {
+    numbers.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  }
+  for (const NumberPicture& picture : pictures) {
+    for (double number : numbers) {
+      for (char separator : {'.', ','}) {
+        SCOPED_TRACE(std::to_string(number) + " sep " + separator);
+        ExpectSameText(number, picture, separator);
+      }
+    }
+  }
 }
 
 }  // namespace
