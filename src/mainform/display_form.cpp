@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "chem/count_parser.h"
@@ -198,7 +199,9 @@ std::int16_t DisplayForm::ReadFieldMarker() const {
 }
 
 void DisplayForm::WriteFieldMarker(std::int16_t marker) {
-  tag = (marker >= 0 ? " " : "") + std::to_string(marker);
+  std::string text = std::to_string(marker);
+  if (marker >= 0) text.insert(text.begin(), ' ');
+  tag = std::move(text);
 }
 
 // A marker that names no existing field (never produced by the handlers)
