@@ -129,8 +129,8 @@ void Application::Repaint() {
     TextEditor::ScrollIntoView(static_cast<TextBox&>(*focused));
   }
   CursorState cursor;
-  const CellGrid frame = Painter::Compose(*this, cursor);
-  backend_.Present(frame, cursor);
+  Painter::Compose(*this, frame_, cursor);
+  backend_.Present(frame_, cursor);
 }
 
 void Application::Register(Form& form) {

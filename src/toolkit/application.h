@@ -136,6 +136,7 @@ class Application {
   // Controls removed while handlers may still run; freed between events.
   std::vector<std::unique_ptr<Control>> retired_;
   int loopDepth_ = 0;
+  CellGrid frame_;  // the last composed frame, reused by the next repaint
 };
 
 }  // namespace tk

@@ -11,25 +11,6 @@ CellGrid::CellGrid(std::int16_t lines, std::int16_t columns, Cell fill)
       columns_(std::max<std::int16_t>(columns, 0)),
       cells_(static_cast<std::size_t>(lines_) * static_cast<std::size_t>(columns_), fill) {}
 
-bool CellGrid::Contains(std::int16_t line, std::int16_t column) const {
-  return line >= 0 && line < lines_ && column >= 0 && column < columns_;
-}
-
-const Cell& CellGrid::At(std::int16_t line, std::int16_t column) const {
-  static const Cell kOutside{};
-  if (!Contains(line, column))
-    return kOutside;
-  return cells_[static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_) +
-                static_cast<std::size_t>(column)];
-}
-
-void CellGrid::Set(std::int16_t line, std::int16_t column, Cell cell) {
-  if (!Contains(line, column))
-    return;
-  cells_[static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_) +
-         static_cast<std::size_t>(column)] = cell;
-}
-
 void CellGrid::Fill(Cell cell) {
   std::fill(cells_.begin(), cells_.end(), cell);
 }
@@ -40,10 +21,11 @@ void CellGrid::FillRect(std::int16_t top, std::int16_t left, std::int16_t height
   const int lastLine = std::min<int>(top + height, lines_);
   const int firstColumn = std::max<int>(left, 0);
   const int lastColumn = std::min<int>(left + width, columns_);
+  if (firstColumn >= lastColumn)
+    return;
   for (int line = firstLine; line < lastLine; ++line) {
-    for (int column = firstColumn; column < lastColumn; ++column) {
-      Set(static_cast<std::int16_t>(line), static_cast<std::int16_t>(column), cell);
-    }
+    const auto row = cells_.begin() + static_cast<std::ptrdiff_t>(line) * columns_;
+    std::fill(row + firstColumn, row + lastColumn, cell);
   }
 }
 
@@ -58,6 +40,8 @@ void CellGrid::PutText(std::int16_t line, std::int16_t column, std::string_view 
     ++at;
   }
 }
+
+const Cell CellGrid::kOutside{};
 
 void CellGrid::Resize(std::int16_t lines, std::int16_t columns, Cell fill) {
   CellGrid resized(lines, columns, fill);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,17 @@ class CellGrid {
   std::int16_t Lines() const { return lines_; }
   std::int16_t Columns() const { return columns_; }
 
-  bool Contains(std::int16_t line, std::int16_t column) const;
-  const Cell& At(std::int16_t line, std::int16_t column) const;  // precondition: Contains
-  void Set(std::int16_t line, std::int16_t column, Cell cell);   // clipped
+  bool Contains(std::int16_t line, std::int16_t column) const {
+    return line >= 0 && line < lines_ && column >= 0 && column < columns_;
+  }
+  // A blank cell outside the rectangle.
+  const Cell& At(std::int16_t line, std::int16_t column) const {
+    return Contains(line, column) ? cells_[Offset(line, column)] : kOutside;
+  }
+  void Set(std::int16_t line, std::int16_t column, Cell cell) {  // clipped
+    if (Contains(line, column))
+      cells_[Offset(line, column)] = cell;
+  }
   void Fill(Cell cell);
   void FillRect(std::int16_t top, std::int16_t left, std::int16_t height, std::int16_t width,
                 Cell cell);
@@ -46,6 +55,12 @@ class CellGrid {
   void Resize(std::int16_t lines, std::int16_t columns, Cell fill = {});
 
  private:
+  static const Cell kOutside;
+  std::size_t Offset(std::int16_t line, std::int16_t column) const {
+    return static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column);
+  }
+
   std::int16_t lines_ = 0;
   std::int16_t columns_ = 0;
   std::vector<Cell> cells_;

@@ -248,9 +248,13 @@ void PaintControl(Canvas& canvas, const Control& control, bool focused) {
 
 }  // namespace
 
-CellGrid Painter::Compose(const Application& app, CursorState& cursor) {
-  CellGrid grid(app.textLines_, kTextColumns,
-                Cell{app.fillChar_, kFillForeColor, kFillBackColor, 0});
+void Painter::Compose(const Application& app, CellGrid& grid, CursorState& cursor) {
+  const Cell fill{app.fillChar_, kFillForeColor, kFillBackColor, 0};
+  if (grid.Lines() == app.textLines_ && grid.Columns() == kTextColumns) {
+    grid.Fill(fill);
+  } else {
+    grid = CellGrid(app.textLines_, kTextColumns, fill);
+  }
   const Form* top = app.TopForm();
   const Control* focused = app.menu_.form == nullptr ? app.Focused() : nullptr;
   for (const Form* form : app.forms_) {
@@ -262,7 +266,6 @@ CellGrid Painter::Compose(const Application& app, CursorState& cursor) {
   cursor = CaretOf(focused);
   if (!grid.Contains(cursor.line, cursor.column))
     cursor.visible = false;
-  return grid;
 }
 
 void Painter::PaintForm(CellGrid& grid, const Form& form, bool active, const Control* focused) {
@@ -323,10 +326,12 @@ void Painter::PaintSurface(CellGrid& grid, const Form& form) {
   Canvas canvas(grid, interior, interior.top, interior.left);
   const auto lines = std::min(interior.height, form.surface_.Lines());
   const auto columns = std::min(interior.width, form.surface_.Columns());
+  // The form's blank background is already painted: only drawn characters remain.
   for (std::int16_t line = 0; line < lines; ++line) {
     for (std::int16_t column = 0; column < columns; ++column) {
-      canvas.Put(line, column,
-                 Cell{form.surface_.At(line, column).ch, form.foreColor, form.backColor, 0});
+      const char32_t ch = form.surface_.At(line, column).ch;
+      if (ch != U' ')
+        canvas.Put(line, column, Cell{ch, form.foreColor, form.backColor, 0});
     }
   }
 }

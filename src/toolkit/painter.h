@@ -20,7 +20,8 @@ class Painter {
   // Text screen filled with the fill character (fg 7, bg 0), then each visible
   // form bottom to top, then the open control menu. The cursor is shown at the
   // caret of the focused text field.
-  static CellGrid Compose(const Application& app, CursorState& cursor);
+  // Paints the whole frame into `grid`, reusing its cells when the size fits.
+  static void Compose(const Application& app, CellGrid& grid, CursorState& cursor);
   // A terminal-sized frame with `message` centred on it, words wrapped.
   static CellGrid Notice(TerminalSize size, std::string_view message);
   // Where the control menu of `form` stands, in screen cells.
