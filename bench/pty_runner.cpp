@@ -481,6 +481,15 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// The same start-up must write the same bytes; a difference means the
+// completion test cut a frame short or the program drew more than one.
+void WarnIfVaries(const std::vector<double>& values, const char* what) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  if (low != values.end() && *low != *high) {
+    std::fprintf(stderr, "pty_runner: %s varied from %.0f to %.0f bytes\n", what, *low, *high);
+  }
+}
+
 std::vector<Row> Measure(const Options& options) {
   std::vector<double> startMs;
   std::vector<double> floorStartMs;
@@ -495,6 +504,8 @@ std::vector<Row> Measure(const Options& options) {
     floorStartMs.push_back(floor.ms);
     floorFrameBytes.push_back(static_cast<double>(floor.bytes));
   }
+  WarnIfVaries(frameBytes, "the program's first frame");
+  WarnIfVaries(floorFrameBytes, "the floor's first frame");
   std::vector<SessionResult> sessions;
   std::vector<SessionResult> floorSessions;
   for (int run = 0; run < options.sessionRuns; ++run) {
