@@ -300,8 +300,10 @@ struct Step {
 
 constexpr std::string_view kTab = "\t";
 constexpr std::string_view kEnter = "\r";
-constexpr std::string_view kUp = "\033[A";
-constexpr std::string_view kDown = "\033[B";
+// Cursor keys as xterm sends them once curses has switched the keypad to
+// application mode, the only form its terminal description names.
+constexpr std::string_view kUp = "\033OA";
+constexpr std::string_view kDown = "\033OB";
 constexpr std::string_view kBackTab = "\033[Z";
 constexpr std::string_view kAltX = "\033x";
 constexpr std::string_view kCtrlD = "\004";
@@ -449,6 +451,22 @@ std::vector<double> Pick(const std::vector<SessionResult>& sessions, std::option
   return values;
 }
 
+// Latencies of the last `count` steps of `kind` in each session.
+std::vector<double> PickLast(const std::vector<SessionResult>& sessions, StepKind kind,
+                             std::size_t count) {
+  std::vector<double> values;
+  for (const SessionResult& session : sessions) {
+    std::vector<double> ofKind;
+    for (const StepResult& step : session.steps) {
+      if (step.kind == kind)
+        ofKind.push_back(step.latencyMs);
+    }
+    const std::size_t first = ofKind.size() > count ? ofKind.size() - count : 0;
+    values.insert(values.end(), ofKind.begin() + static_cast<long>(first), ofKind.end());
+  }
+  return values;
+}
+
 struct Options {
   std::string quantora;
   std::string floorFrame;
@@ -518,6 +536,8 @@ std::vector<Row> Measure(const Options& options) {
   const Stats latency = Summarise(Pick(sessions, std::nullopt, false));
   const Stats floorLatency = Summarise(Pick(floorSessions, std::nullopt, false));
   const Stats recompute = Summarise(Pick(sessions, StepKind::Recompute, false));
+  // Two recomputes a row: the last ten are those of rows 26 to 30.
+  const Stats lateRecompute = Summarise(PickLast(sessions, StepKind::Recompute, 10));
   const Stats typedBytes = Summarise(Pick(sessions, StepKind::Char, true));
   const Stats floorKeyBytes = Summarise(Pick(floorSessions, std::nullopt, true));
   const Stats focusBytes = Summarise(Pick(sessions, StepKind::FocusMove, true));
@@ -536,6 +556,8 @@ std::vector<Row> Measure(const Options& options) {
       InfoRow("key latency 80x43, p90", latency.p90, floorLatency.p90, 3, "ms"),
       InfoRow("key latency, recompute median", recompute.median, floorLatency.median, 3, "ms"),
       InfoRow("key latency, recompute p90", recompute.p90, floorLatency.p90, 3, "ms"),
+      InfoRow("key latency, recompute rows 26-30", lateRecompute.median, floorLatency.median, 3,
+              "ms"),
       InfoRow("bytes, first frame 80x25", Summarise(frameBytes).median,
               Summarise(floorFrameBytes).median, 0, "B"),
       LimitRow("bytes, typed character median", typedBytes.median, floorKeyBytes.median, 64, "B"),
