@@ -1,6 +1,7 @@
 // Latency and memory floor: a minimal curses program that shows each key it
-// reads in one cell (control and function keys as '#') and ends on
-// Ctrl+D.
+// reads in one cell (control and function keys as '#') and ends on Ctrl+D.
+// Built with FLOOR_ECHO_CELLS above 1 it shows the key in that many cells on
+// as many lines, the shape of an update that rewrites one column of results.
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -10,7 +11,12 @@
 
 namespace {
 
+#ifndef FLOOR_ECHO_CELLS
+#define FLOOR_ECHO_CELLS 1
+#endif
+
 constexpr int kEndKey = 4;
+constexpr int kCells = FLOOR_ECHO_CELLS;
 constexpr int kEscapeDelayMs = 25;
 
 }  // namespace
@@ -33,7 +39,8 @@ int main() {
       break;
     const bool printable = status == OK && key >= L' ';
     const wchar_t shown[2] = {printable ? static_cast<wchar_t>(key) : L'#', L'\0'};
-    mvwaddwstr(stdscr, 0, 0, shown);
+    for (int cell = 0; cell < kCells; ++cell)
+      mvwaddwstr(stdscr, cell, (cell * 7) % 60, shown);
     wrefresh(stdscr);
   }
   endwin();

@@ -471,6 +471,10 @@ struct Options {
   std::string quantora;
   std::string floorFrame;
   std::string floorEcho;
+  // Explanatory floors, each optional.
+  std::string floorFrameCxx;
+  std::string floorFrameCups;
+  std::string floorSpread;
   int startupRuns = 40;
   int sessionRuns = 5;
   bool trace = false;
@@ -483,6 +487,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--floor-cxx" && i + 1 < argc) {
+      options.floorFrameCxx = argv[++i];
+    } else if (arg == "--floor-cups" && i + 1 < argc) {
+      options.floorFrameCups = argv[++i];
+    } else if (arg == "--floor-spread" && i + 1 < argc) {
+      options.floorSpread = argv[++i];
     } else if (arg == "--startup-runs" && i + 1 < argc) {
       options.startupRuns = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--session-runs" && i + 1 < argc) {
@@ -508,15 +518,25 @@ void WarnIfVaries(const std::vector<double>& values, const char* what) {
   }
 }
 
+// One start-up of an optional floor; nothing when none was given.
+void AddStartup(const std::string& floor, std::vector<double>& into) {
+  if (!floor.empty())
+    into.push_back(RunStartup(floor, "q").ms);
+}
+
 std::vector<Row> Measure(const Options& options) {
   std::vector<double> startMs;
   std::vector<double> floorStartMs;
+  std::vector<double> cxxStartMs;
+  std::vector<double> cupsStartMs;
   std::vector<double> frameBytes;
   std::vector<double> floorFrameBytes;
-  // Interleaved, so that a drift of the machine falls on both alike.
+  // Interleaved, so that a drift of the machine falls on all alike.
   for (int run = 0; run < options.startupRuns; ++run) {
     const StartupResult program = RunStartup(options.quantora, kAltX);
     const StartupResult floor = RunStartup(options.floorFrame, "q");
+    AddStartup(options.floorFrameCxx, cxxStartMs);
+    AddStartup(options.floorFrameCups, cupsStartMs);
     startMs.push_back(program.ms);
     frameBytes.push_back(static_cast<double>(program.bytes));
     floorStartMs.push_back(floor.ms);
@@ -526,9 +546,12 @@ std::vector<Row> Measure(const Options& options) {
   WarnIfVaries(floorFrameBytes, "the floor's first frame");
   std::vector<SessionResult> sessions;
   std::vector<SessionResult> floorSessions;
+  std::vector<SessionResult> spreadSessions;
   for (int run = 0; run < options.sessionRuns; ++run) {
     sessions.push_back(RunSession(options.quantora, kAltX, options.trace && run == 0));
     floorSessions.push_back(RunSession(options.floorEcho, kCtrlD, false));
+    if (!options.floorSpread.empty())
+      spreadSessions.push_back(RunSession(options.floorSpread, kCtrlD, false));
   }
 
   const Stats start = Summarise(startMs);
@@ -549,15 +572,35 @@ std::vector<Row> Measure(const Options& options) {
   for (const auto& s : floorSessions)
     floorRss.push_back(static_cast<double>(s.peakRssKiB) / 1024.0);
 
-  return {
+  std::vector<Row> rows = {
       RatioRow("start-up 80x25, median", start.median, floorStart.median, 2, "ms", 1.5),
       InfoRow("start-up 80x25, p90", start.p90, floorStart.p90, 2, "ms"),
+  };
+  if (!cxxStartMs.empty()) {
+    rows.push_back(InfoRow("  floor + C++ runtime, median", Summarise(cxxStartMs).median,
+                           floorStart.median, 2, "ms"));
+  }
+  if (!cupsStartMs.empty()) {
+    rows.push_back(InfoRow("  floor + C++ runtime + libcups", Summarise(cupsStartMs).median,
+                           floorStart.median, 2, "ms"));
+  }
+  const std::vector<Row> more = {
       RatioRow("key latency 80x43, median", latency.median, floorLatency.median, 3, "ms", 1.3),
       InfoRow("key latency 80x43, p90", latency.p90, floorLatency.p90, 3, "ms"),
       InfoRow("key latency, recompute median", recompute.median, floorLatency.median, 3, "ms"),
       InfoRow("key latency, recompute p90", recompute.p90, floorLatency.p90, 3, "ms"),
       InfoRow("key latency, recompute rows 26-30", lateRecompute.median, floorLatency.median, 3,
               "ms"),
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  if (!spreadSessions.empty()) {
+    const Stats spread = Summarise(Pick(spreadSessions, std::nullopt, false));
+    rows.push_back(
+        InfoRow("  floor writing 30 lines a key", spread.median, floorLatency.median, 3, "ms"));
+    rows.push_back(
+        InfoRow("  recompute rows 26-30 / that", lateRecompute.median, spread.median, 3, "ms"));
+  }
+  const std::vector<Row> rest = {
       InfoRow("bytes, first frame 80x25", Summarise(frameBytes).median,
               Summarise(floorFrameBytes).median, 0, "B"),
       LimitRow("bytes, typed character median", typedBytes.median, floorKeyBytes.median, 64, "B"),
@@ -567,6 +610,8 @@ std::vector<Row> Measure(const Options& options) {
       InfoRow("bytes, recompute max", recomputeBytes.max, std::nullopt, 0, "B"),
       InfoRow("peak RSS, 30-row session", Summarise(rss).max, Summarise(floorRss).max, 2, "MiB"),
   };
+  rows.insert(rows.end(), rest.begin(), rest.end());
+  return rows;
 }
 
 }  // namespace
@@ -575,8 +620,8 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: %s [--startup-runs N] [--session-runs N] [--trace] QUANTORA "
-                 "FLOOR_FRAME FLOOR_ECHO\n",
+                 "usage: %s [--startup-runs N] [--session-runs N] [--trace] [--floor-cxx P] "
+                 "[--floor-cups P] [--floor-spread P] QUANTORA FLOOR_FRAME FLOOR_ECHO\n",
                  argv[0]);
     return 2;
   }

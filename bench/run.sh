@@ -12,7 +12,8 @@ fi
 build_dir="$1"
 bench_dir="$build_dir/bench"
 for needed in "$build_dir/src/quantora" "$bench_dir/pty_runner" "$bench_dir/floor_frame" \
-  "$bench_dir/floor_echo"; do
+  "$bench_dir/floor_echo" "$bench_dir/floor_frame_cxx" "$bench_dir/floor_frame_cups" \
+  "$bench_dir/floor_spread"; do
   if [ ! -x "$needed" ]; then
     echo "missing $needed: build the release preset first (./build.sh bench)" >&2
     exit 1
@@ -61,6 +62,8 @@ if [ "$found" -eq 0 ]; then
 fi
 
 "$bench_dir/pty_runner" --startup-runs "${STARTUP_RUNS:-40}" --session-runs "${SESSION_RUNS:-7}" \
+  --floor-cxx "$bench_dir/floor_frame_cxx" --floor-cups "$bench_dir/floor_frame_cups" \
+  --floor-spread "$bench_dir/floor_spread" \
   "$build_dir/src/quantora" "$bench_dir/floor_frame" "$bench_dir/floor_echo" >>"$rows"
 
 format='%-36s %12s %12s %8s %10s %8s\n'
