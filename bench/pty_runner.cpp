@@ -350,6 +350,7 @@ std::vector<Step> CompositionSession() {
 
 struct StepResult {
   StepKind kind;
+  bool tab;  // the key was Tab
   double latencyMs;
   std::int64_t bytes;
 };
@@ -370,7 +371,7 @@ SessionResult RunSession(const std::string& program, std::string_view quit, bool
     child.Write(step.keys);
     const Child::Update update = child.AwaitUpdate(readAtLeast, written);
     const double latency = Milliseconds(update.lastByte - written);
-    result.steps.push_back({step.kind, latency, update.bytes});
+    result.steps.push_back({step.kind, step.keys == kTab, latency, update.bytes});
     if (trace) {
       std::fprintf(stderr, "%-6s kind %d  %8.3f ms  %6lld bytes  %s\n",
                    Printable(step.keys).c_str(), static_cast<int>(step.kind), latency,
@@ -446,6 +447,18 @@ std::vector<double> Pick(const std::vector<SessionResult>& sessions, std::option
     for (const StepResult& step : session.steps) {
       if (!kind || step.kind == *kind)
         values.push_back(bytes ? static_cast<double>(step.bytes) : step.latencyMs);
+    }
+  }
+  return values;
+}
+
+// Bytes of the focus moves made with Tab.
+std::vector<double> TabMoveBytes(const std::vector<SessionResult>& sessions) {
+  std::vector<double> values;
+  for (const SessionResult& session : sessions) {
+    for (const StepResult& step : session.steps) {
+      if (step.kind == StepKind::FocusMove && step.tab)
+        values.push_back(static_cast<double>(step.bytes));
     }
   }
   return values;
@@ -564,6 +577,7 @@ std::vector<Row> Measure(const Options& options) {
   const Stats typedBytes = Summarise(Pick(sessions, StepKind::Char, true));
   const Stats floorKeyBytes = Summarise(Pick(floorSessions, std::nullopt, true));
   const Stats focusBytes = Summarise(Pick(sessions, StepKind::FocusMove, true));
+  const Stats tabBytes = Summarise(TabMoveBytes(sessions));
   const Stats recomputeBytes = Summarise(Pick(sessions, StepKind::Recompute, true));
   std::vector<double> rss;
   std::vector<double> floorRss;
@@ -605,7 +619,8 @@ std::vector<Row> Measure(const Options& options) {
               Summarise(floorFrameBytes).median, 0, "B"),
       LimitRow("bytes, typed character median", typedBytes.median, floorKeyBytes.median, 64, "B"),
       LimitRow("bytes, typed character max", typedBytes.max, floorKeyBytes.max, 64, "B"),
-      InfoRow("bytes, focus move median", focusBytes.median, std::nullopt, 0, "B"),
+      InfoRow("bytes, focus move (Tab) median", tabBytes.median, std::nullopt, 0, "B"),
+      InfoRow("bytes, any focus move median", focusBytes.median, std::nullopt, 0, "B"),
       InfoRow("bytes, recompute median", recomputeBytes.median, std::nullopt, 0, "B"),
       InfoRow("bytes, recompute max", recomputeBytes.max, std::nullopt, 0, "B"),
       InfoRow("peak RSS, 30-row session", Summarise(rss).max, Summarise(floorRss).max, 2, "MiB"),
