@@ -23,12 +23,14 @@ done
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 
-# FormatWithUncertainty beside std::to_chars, from each bench_* binary.
+# FormatWithUncertainty beside std::to_chars, from each bench_* binary; the
+# repetitions of figure and floor interleave, so a drift falls on both alike.
 found=0
 for binary in "$bench_dir"/bench_*; do
   [ -x "$binary" ] && [ -f "$binary" ] || continue
   found=1
-  "$binary" --benchmark_format=csv --benchmark_min_time=0.3 --benchmark_repetitions=5 \
+  "$binary" --benchmark_format=csv --benchmark_min_time=0.1 --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -F, '
       /^name,/ { next }
@@ -43,6 +45,13 @@ for binary in "$bench_dir"/bench_*; do
         else { figure[++n] = parts[2]; value[n] = time }
       }
       END {
+        # Interleaved repetitions report in any order; sort by set name.
+        for (i = 2; i <= n; i++) {
+          for (j = i; j > 1 && figure[j - 1] > figure[j]; j--) {
+            t = figure[j]; figure[j] = figure[j - 1]; figure[j - 1] = t
+            t = value[j]; value[j] = value[j - 1]; value[j - 1] = t
+          }
+        }
         for (i = 1; i <= n; i++) {
           f = floor[figure[i]]
           label = "FormatWithUncertainty, " figure[i]
