@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,18 +239,28 @@ class Child {
       return false;
     const unsigned long arg0 = std::strtoul(first.c_str(), nullptr, 16);
     const unsigned long arg1 = std::strtoul(second.c_str(), nullptr, 16);
-    switch (number) {
-      case 0:  // read
-        return IsTerminal(static_cast<long>(arg0));
-      case 7:    // poll
-      case 271:  // ppoll
-        return PollsTerminal(arg0, arg1);
-      case 23:   // select
-      case 270:  // pselect6
-        return true;
-      default:
-        return false;
-    }
+    if (number == SYS_read)
+      return IsTerminal(static_cast<long>(arg0));
+    if (number == SYS_ppoll || IsPlainPoll(number))
+      return PollsTerminal(arg0, arg1);
+    // Descriptor sets are not looked into: a select is taken as the wait.
+    return number == SYS_pselect6 || IsPlainSelect(number);
+  }
+
+  static bool IsPlainPoll([[maybe_unused]] long number) {
+#ifdef SYS_poll
+    return number == SYS_poll;
+#else
+    return false;
+#endif
+  }
+
+  static bool IsPlainSelect([[maybe_unused]] long number) {
+#ifdef SYS_select
+    return number == SYS_select;
+#else
+    return false;
+#endif
   }
 
   pid_t pid_ = -1;
@@ -280,6 +291,18 @@ Stats Summarise(std::vector<double> values) {
 }
 
 enum class StepKind { Char, FocusMove, Recompute };
+
+const char* KindName(StepKind kind) {
+  switch (kind) {
+    case StepKind::Char:
+      return "character";
+    case StepKind::FocusMove:
+      return "focus";
+    case StepKind::Recompute:
+      return "recompute";
+  }
+  return "?";
+}
 
 // Control characters as ^X, for the trace.
 std::string Printable(std::string_view bytes) {
@@ -373,9 +396,9 @@ SessionResult RunSession(const std::string& program, std::string_view quit, bool
     const double latency = Milliseconds(update.lastByte - written);
     result.steps.push_back({step.kind, step.keys == kTab, latency, update.bytes});
     if (trace) {
-      std::fprintf(stderr, "%-6s kind %d  %8.3f ms  %6lld bytes  %s\n",
-                   Printable(step.keys).c_str(), static_cast<int>(step.kind), latency,
-                   static_cast<long long>(update.bytes), Printable(update.text).c_str());
+      std::fprintf(stderr, "%-6s %-10s %8.3f ms  %6lld bytes  %s\n", Printable(step.keys).c_str(),
+                   KindName(step.kind), latency, static_cast<long long>(update.bytes),
+                   Printable(update.text).c_str());
     }
   }
   result.peakRssKiB = child.Finish(quit);
