@@ -349,7 +349,8 @@ std::vector<Step> CompositionSession() {
   std::vector<Step> steps;
   for (int row = 0; row < 30; ++row) {
     const std::string_view symbol = kSymbols[row % std::size(kSymbols)];
-    const std::string count = std::to_string(row + 1);
+    // From 2: a count of 1 is what a new row holds, and would not recompute.
+    const std::string count = std::to_string(row + 2);
     AddTyped(steps, symbol);
     if (row % 5 == 4) {
       steps.push_back({count.substr(0, 1), StepKind::Recompute});
