@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary in BUILD_DIR/bench and prints one table: each
-# figure "Format/<set>" in nanoseconds per call, its floor "Floor/<set>" from
-# the same binary, and their ratio. Each is the median of five repetitions.
+# Runs every benchmark of a release build and prints one table: figure, value,
+# floor (measured in the same run), ratio, target, verdict.
+#   bench/run.sh BUILD_DIR
+# Builds nothing itself; ./build.sh bench builds the release preset first.
+# STARTUP_RUNS and SESSION_RUNS set the repetitions of the terminal figures.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
-bench_dir="$1/bench"
+build_dir="$1"
+bench_dir="$build_dir/bench"
+for needed in "$build_dir/src/quantora" "$bench_dir/pty_runner" "$bench_dir/floor_frame" \
+  "$bench_dir/floor_echo" "$bench_dir/floor_frame_cxx" "$bench_dir/floor_frame_cups" \
+  "$bench_dir/floor_spread"; do
+  if [ ! -x "$needed" ]; then
+    echo "missing $needed: build the release preset first (./build.sh bench)" >&2
+    exit 1
+  fi
+done
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+
+# FormatWithUncertainty beside std::to_chars, from each bench_* binary; the
+# repetitions of figure and floor interleave, so a drift falls on both alike.
 found=0
-printf '%-28s %12s %12s %7s\n' "figure" "ns/call" "floor ns" "ratio"
 for binary in "$bench_dir"/bench_*; do
   [ -x "$binary" ] && [ -f "$binary" ] || continue
   found=1
-  "$binary" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+  "$binary" --benchmark_format=csv --benchmark_min_time=0.1 --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -F, -v prefix="$(basename "$binary")" '
+    awk -F, '
       /^name,/ { next }
       NF >= 5 {
         name = $1; gsub(/"/, "", name)
@@ -25,17 +42,41 @@ for binary in "$bench_dir"/bench_*; do
         if (unit == "us") time *= 1000; else if (unit == "ms") time *= 1000000
         split(name, parts, "/")
         if (parts[1] == "Floor") floor[parts[2]] = time
-        else { figure[++n] = name; value[n] = time; set[n] = parts[2] }
+        else { figure[++n] = parts[2]; value[n] = time }
       }
       END {
-        for (i = 1; i <= n; i++) {
-          f = floor[set[i]]
-          if (f > 0) printf "%-28s %12.1f %12.1f %7.2f\n", prefix ":" figure[i], value[i], f, value[i] / f
-          else printf "%-28s %12.1f %12s %7s\n", prefix ":" figure[i], value[i], "-", "-"
+        # Interleaved repetitions report in any order; sort by set name.
+        for (i = 2; i <= n; i++) {
+          for (j = i; j > 1 && figure[j - 1] > figure[j]; j--) {
+            t = figure[j]; figure[j] = figure[j - 1]; figure[j - 1] = t
+            t = value[j]; value[j] = value[j - 1]; value[j - 1] = t
+          }
         }
-      }'
+        for (i = 1; i <= n; i++) {
+          f = floor[figure[i]]
+          label = "FormatWithUncertainty, " figure[i]
+          if (f > 0) {
+            ratio = value[i] / f
+            printf "%s\t%.1f ns\t%.1f ns\t%.2f x\t<= 3.0 x\t%s\n", label, value[i], f, ratio,
+              ratio <= 3.0 ? "met" : "MISSED"
+          } else {
+            printf "%s\t%.1f ns\t-\t-\t<= 3.0 x\t-\n", label, value[i]
+          }
+        }
+      }' >>"$rows"
 done
 if [ "$found" -eq 0 ]; then
   echo "no benchmark binaries in $bench_dir" >&2
   exit 1
 fi
+
+"$bench_dir/pty_runner" --startup-runs "${STARTUP_RUNS:-40}" --session-runs "${SESSION_RUNS:-7}" \
+  --floor-cxx "$bench_dir/floor_frame_cxx" --floor-cups "$bench_dir/floor_frame_cups" \
+  --floor-spread "$bench_dir/floor_spread" \
+  "$build_dir/src/quantora" "$bench_dir/floor_frame" "$bench_dir/floor_echo" >>"$rows"
+
+format='%-36s %12s %12s %8s %10s %8s\n'
+printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
+while IFS=$'\t' read -r figure value floor ratio target verdict; do
+  printf "$format" "$figure" "$value" "$floor" "$ratio" "$target" "$verdict"
+done <"$rows"
