@@ -301,6 +301,15 @@ void CursesTerminal::SetUpInput() {
   // whose descriptions name another sequence or none.
   if (key_defined("\033[Z") == 0)
     define_key("\033[Z", KEY_BTAB);
+  // Cursor keys in normal cursor mode, which some terminals keep although
+  // curses asks for the keypad (application) mode.
+  constexpr std::pair<const char*, int> kNormalModeKeys[] = {
+      {"\033[A", KEY_UP},   {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT},
+      {"\033[D", KEY_LEFT}, {"\033[H", KEY_HOME}, {"\033[F", KEY_END}};
+  for (const auto& [sequence, code] : kNormalModeKeys) {
+    if (key_defined(sequence) == 0)
+      define_key(sequence, code);
+  }
   if (std::getenv("ESCDELAY") == nullptr)
     set_escdelay(kDefaultEscapeDelayMs);
   escapeDelayMs_ = std::max(get_escdelay(), 1);

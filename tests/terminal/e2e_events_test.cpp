@@ -78,6 +78,9 @@ TEST_P(TerminalE2e, StartsWithFrameAndEchoesTypedKeys) {
       EXPECT_TRUE(pane.WaitForScreen(std::string("Last: ") + c.last)) << pane.Screen();
     }
   }
+  // Cursor keys in normal cursor mode arrive as keys too, whatever mode was asked for.
+  pane.Type("\x1b[B");
+  EXPECT_TRUE(pane.WaitForScreen("Last: key Down shift 0")) << pane.Screen();
   // Only plain keys type; this text comes right after what was typed before.
   pane.Type("\u00E9\u00B5");
   EXPECT_TRUE(pane.WaitForScreen("Typed: h2o\u00E9\u00B5 ")) << pane.Screen();
