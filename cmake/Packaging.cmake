@@ -56,7 +56,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Depends is derived from the shared libraries the binary links (dpkg-shlibdeps).
+# Depends is derived from the shared libraries the binary links (dpkg-shlibdeps),
+# joined to the libraries it loads at run time, which dpkg-shlibdeps cannot see:
+# libcups2 from 1.7.0 on has every function the printer resolves.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

@@ -17,11 +17,17 @@ namespace printer {
 // abandoned and the next Write starts a fresh job. An abandoned job is
 // cancelled at once, or, when the server does not answer then, at the start of
 // the next job.
+// libcups is loaded by the first Write of a document, not at start-up; when it
+// or one of its functions cannot be found, that Write fails and the next one
+// tries again. Once loaded it stays loaded for the life of the process.
 class CupsPrinter : public Printer {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{3000};
+  static constexpr const char* kLibraryFile = "libcups.so.2";
 
   explicit CupsPrinter(std::chrono::milliseconds timeout = kDefaultTimeout);
+  // `libraryFile` is the name dlopen resolves in place of kLibraryFile.
+  CupsPrinter(std::chrono::milliseconds timeout, std::string libraryFile);
   ~CupsPrinter() override;  // cancels a job that was begun but not ended
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -30,6 +36,7 @@ class CupsPrinter : public Printer {
   bool EndDocument() override;
 
  private:
+  struct Library;
   class Job;
   struct JobRef {
     std::string destination;
@@ -38,8 +45,10 @@ class CupsPrinter : public Printer {
   void Abandon();
 
   std::chrono::milliseconds timeout_;
-  std::unique_ptr<Job> job_;  // null between documents
-  JobRef uncancelled_;        // an abandoned job still to be cancelled
+  std::string libraryFile_;
+  std::unique_ptr<const Library> library_;  // null until libcups has been loaded
+  std::unique_ptr<Job> job_;                // null between documents
+  JobRef uncancelled_;                      // an abandoned job still to be cancelled
 };
 
 }  // namespace printer

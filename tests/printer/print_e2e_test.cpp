@@ -1,4 +1,6 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,21 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     std::this_thread::sleep_for(kPollInterval);
   }
   return true;
+}
+
+// The file the dynamic loader finds for libcups; empty when it finds none.
+std::string LibcupsPath() {
+  void* handle = dlopen(printer::CupsPrinter::kLibraryFile, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    return {};
+  }
+  std::string path;
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0) {
+    path = map->l_name;
+  }
+  dlclose(handle);
+  return path;
 }
 
 bool PrintHydrogenPeroxide(printer::Printer& out) {
@@ -216,6 +233,16 @@ TEST_F(PrintE2eTest, DocumentBrokenMidwayIsAbandoned) {
   ASSERT_TRUE(PollUntil([] { return Capture("lpstat -W not-completed -o").empty(); }, kJobDeadline))
       << Capture("lpstat -W all -o");
   EXPECT_EQ(PrintedBytes(), testing_support::kHydrogenPeroxideListing);
+}
+
+TEST_F(PrintE2eTest, LibraryMissingAtFirstIsLoadedByALaterPrint) {
+  const fs::path late = dir_ / "libcups-late.so.2";
+  printer::CupsPrinter out(kPrinterTimeout, late.string());
+  ExpectPromptFailure(out);
+  const std::string libcups = LibcupsPath();
+  ASSERT_FALSE(libcups.empty()) << dlerror();
+  fs::create_symlink(libcups, late);
+  ExpectNextPrintComplete(out);
 }
 
 }  // namespace
