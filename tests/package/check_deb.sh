@@ -10,7 +10,7 @@ version=$2
 source_dir=$3
 
 readonly maintainer='The Quantora developers <maintainers@quantora.example>'
-readonly required_depends=(libc6 libstdc++6 libncursesw6 libcups2)
+readonly required_depends=(libc6 libncursesw6 libcups2)
 readonly start_timeout_s=10
 readonly exit_timeout_s=10
 
