@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -235,6 +237,10 @@ class CursesTerminal {
 
   // What stdscr holds of the last frame; nullopt where unknown.
   std::vector<std::optional<tk::Cell>> shown_;
+  // Lines whose every cell is known to show lastFrame_'s, which the next
+  // Present may then compare as a whole.
+  std::vector<bool> lineShown_;
+  tk::CellGrid lastFrame_;
   int shownRows_ = -1;
   int shownColumns_ = -1;
   std::int16_t shownFrameLines_ = -1;
@@ -354,6 +360,8 @@ tk::TerminalSize CursesTerminal::Size() const {
 void CursesTerminal::ResetShown(int rows, int columns, const tk::CellGrid& frame) {
   werase(stdscr);
   shown_.assign(static_cast<std::size_t>(frame.Lines()) * frame.Columns(), std::nullopt);
+  lineShown_.assign(static_cast<std::size_t>(frame.Lines()), false);
+  lastFrame_ = frame;
   shownRows_ = rows;
   shownColumns_ = columns;
   shownFrameLines_ = frame.Lines();
@@ -372,14 +380,21 @@ void CursesTerminal::Present(const tk::CellGrid& frame, const tk::CursorState& c
   const int lines = std::min<int>(frame.Lines(), rows);
   const int width = std::min<int>(frame.Columns(), columns);
   for (int line = 0; line < lines; ++line) {
+    const std::span<const tk::Cell> row = frame.Row(static_cast<std::int16_t>(line));
+    const auto lineIndex = static_cast<std::size_t>(line);
+    // Most lines are unchanged: one comparison of the whole line skips them.
+    if (lineShown_[lineIndex] && std::equal(row.begin(), row.end(), lastFrame_.Row(line).begin()))
+      continue;
+    bool allShown = true;
     for (int column = 0; column < width; ++column) {
-      const tk::Cell& cell =
-          frame.At(static_cast<std::int16_t>(line), static_cast<std::int16_t>(column));
-      auto& known = shown_[static_cast<std::size_t>(line) * frame.Columns() + column];
-      if (known == cell)
-        continue;
-      known = DrawCell(line, column, cell) ? std::optional<tk::Cell>(cell) : std::nullopt;
+      const tk::Cell& cell = row[static_cast<std::size_t>(column)];
+      auto& known = shown_[lineIndex * frame.Columns() + column];
+      if (known != cell)
+        known = DrawCell(line, column, cell) ? std::optional<tk::Cell>(cell) : std::nullopt;
+      allShown = allShown && known.has_value();
     }
+    lineShown_[lineIndex] = allShown && width == frame.Columns();
+    std::copy(row.begin(), row.end(), lastFrame_.Row(static_cast<std::int16_t>(line)).begin());
   }
   PlaceCursor(cursor, rows, columns);
   wrefresh(stdscr);

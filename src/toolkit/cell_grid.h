@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,13 @@ class CellGrid {
   // A blank cell outside the rectangle.
   const Cell& At(std::int16_t line, std::int16_t column) const {
     return Contains(line, column) ? cells_[Offset(line, column)] : kOutside;
+  }
+  // The cells of one line; precondition: 0 <= line < Lines().
+  std::span<const Cell> Row(std::int16_t line) const {
+    return {cells_.data() + Offset(line, 0), static_cast<std::size_t>(columns_)};
+  }
+  std::span<Cell> Row(std::int16_t line) {
+    return {cells_.data() + Offset(line, 0), static_cast<std::size_t>(columns_)};
   }
   void Set(std::int16_t line, std::int16_t column, Cell cell) {  // clipped
     if (Contains(line, column))

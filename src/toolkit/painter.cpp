@@ -328,8 +328,9 @@ void Painter::PaintSurface(CellGrid& grid, const Form& form) {
   const auto columns = std::min(interior.width, form.surface_.Columns());
   // The form's blank background is already painted: only drawn characters remain.
   for (std::int16_t line = 0; line < lines; ++line) {
+    const std::span<const Cell> row = form.surface_.Row(line);
     for (std::int16_t column = 0; column < columns; ++column) {
-      const char32_t ch = form.surface_.At(line, column).ch;
+      const char32_t ch = row[static_cast<std::size_t>(column)].ch;
       if (ch != U' ')
         canvas.Put(line, column, Cell{ch, form.foreColor, form.backColor, 0});
     }
