@@ -158,6 +158,7 @@ void DisplayForm::Load_() {
 }
 
 void DisplayForm::ResetRows() {
+  refusedRow_ = -1;
   if (LastRow == 9)
     DrawHelpPanel();
   for (std::int16_t r = 0; r <= LastRow; ++r) {

@@ -80,6 +80,11 @@ class DisplayForm : public tk::Form {
   std::int16_t PreviousRow(std::int16_t row) const { return row == 0 ? LastRow : row - 1; }
 
   printer::Printer& printer_;
+  // The row whose symbol was refused while its field keeps the focus, and the
+  // symbol the row held before: the drawn results still show that symbol
+  // although the row table holds three blanks. -1 when no refusal is pending.
+  std::int16_t refusedRow_ = -1;
+  std::string refusedSymbol_;
 };
 
 }  // namespace mainform

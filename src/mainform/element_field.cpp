@@ -37,6 +37,8 @@ std::string CanonicalSymbol(std::string_view typed) {
 }  // namespace
 
 void DisplayForm::ElementGotFocus(std::int16_t row) {
+  if (refusedRow_ != row)
+    refusedRow_ = -1;
   auto& field = txtElement[row];
   field.backColor = kFocusBack;
   field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
@@ -76,17 +78,26 @@ void DisplayForm::ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int1
   }
 }
 
+// After a refusal the row's stored symbol is blank while the results still
+// show the symbol it held: a second refusal gives the field that symbol back,
+// and leaving the field recomputes whenever the number field holds text, so
+// that the results never keep a row the table no longer has.
 void DisplayForm::ElementLostFocus(std::int16_t row) {
   auto& field = txtElement[row];
   const std::string oldSymbol = Rows.Symbol[row];
+  const bool afterRefusal = refusedRow_ == row && oldSymbol == kBlankSymbol;
+  const std::string shownSymbol = afterRefusal ? refusedSymbol_ : oldSymbol;
+  refusedRow_ = -1;
   const std::string candidate = CanonicalSymbol(field.Text());
   double mass = 0.0;
   float uncertainty = Rows.MassUncertainty[row];
   chem::LookupSymbol(candidate, mass, uncertainty);
   if (mass == -1.0) {
     App().Beep();
-    field.SetText(oldSymbol);
+    field.SetText(shownSymbol);
     Rows.Symbol[row] = kBlankSymbol;
+    refusedRow_ = row;
+    refusedSymbol_ = shownSymbol;
     SetFocus(field);
     return;
   }
@@ -102,7 +113,7 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
   field.backColor = kElementBack;
   if (txtNumber[row].Text().empty())
     return;
-  if (Rows.Symbol[row] != oldSymbol)
+  if (Rows.Symbol[row] != oldSymbol || afterRefusal)
     RecomputeResults();
 }
 

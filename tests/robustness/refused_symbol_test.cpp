@@ -1,0 +1,100 @@
+// Found by the random input: the results must follow the row table also
+// when a refused symbol is followed by a second refusal or by an emptied field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "mainform/display_form.h"
+#include "printer/printer.h"
+#include "toolkit/application.h"
+#include "toolkit/virtual_screen.h"
+
+namespace {
+
+class NullPrinter : public printer::Printer {
+ public:
+  bool Write(std::string_view) override { return true; }
+  bool EndDocument() override { return true; }
+};
+
+class RefusedSymbolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_.Start(form_);
+    app_.DispatchPending();
+  }
+  void Type(std::string_view keys) {
+    screen_.Type(keys);
+    app_.DispatchPending();
+  }
+  void ShiftTab() {
+    screen_.Press(tk::Key::Tab, tk::kShiftMask);
+    app_.DispatchPending();
+  }
+  // Text drawn on the form's surface, interior coordinates.
+  std::string SurfaceText(std::int16_t line, std::int16_t column, std::int16_t length) const {
+    std::string text;
+    for (std::int16_t c = column; c < column + length; ++c)
+      text += static_cast<char>(form_.SurfaceAt(line, c));
+    return text;
+  }
+  std::string Focused() const {
+    const tk::Control* control = app_.Focused();
+    return control->Name() + "(" + std::to_string(control->Index()) + ")";
+  }
+
+  tk::VirtualScreen screen_{25, 80};
+  tk::Application app_{screen_};
+  NullPrinter printer_;
+  mainform::DisplayForm form_{app_, printer_};
+};
+
+TEST_F(RefusedSymbolTest, SecondRefusalShowsTheSymbolTheResultsStillHold) {
+  Type("c\t");
+  ShiftTab();
+  Type("xx\t");  // refused: the field shows C again
+  ASSERT_EQ(form_.txtElement[0].Text(), "C  ");
+  Type("qq\t");  // refused again
+  EXPECT_EQ(screen_.BellCount(), 2);
+  EXPECT_EQ(Focused(), "txtElement(0)");
+  EXPECT_EQ(form_.txtElement[0].Text(), "C  ") << "the results still show C";
+  Type("\t");
+  EXPECT_EQ(form_.Rows.Symbol[0], "C  ");
+  EXPECT_EQ(Focused(), "txtNumber(0)");
+  EXPECT_EQ(SurfaceText(22, 37, 9), "12.011(1)");
+}
+
+TEST_F(RefusedSymbolTest, EmptyingTheFieldAfterARefusalRemovesTheRowFromTheResults) {
+  Type("c\t");
+  ShiftTab();
+  Type("xx\t");
+  ASSERT_EQ(Focused(), "txtElement(0)");
+  Type("\b\t");  // the whole restored symbol was selected
+  EXPECT_EQ(form_.Rows.Symbol[0], "   ");
+  EXPECT_EQ(Focused(), "txtNumber(0)");
+  EXPECT_EQ(SurfaceText(2, 19, 30), std::string(30, ' '));
+  EXPECT_EQ(SurfaceText(22, 30, 20), std::string(20, ' ')) << "no molar mass without a row";
+}
+
+TEST_F(RefusedSymbolTest, ARefusalInAnEmptyRowStillShowsBlanks) {
+  Type("xx\t");
+  EXPECT_EQ(form_.txtElement[0].Text(), "   ");
+  Type("qq\t");
+  EXPECT_EQ(form_.txtElement[0].Text(), "   ");
+  EXPECT_EQ(screen_.BellCount(), 2);
+}
+
+// Clear in the middle of a refusal leaves an empty row that refuses like any other.
+TEST_F(RefusedSymbolTest, ClearInTheMiddleOfARefusalLeavesAnEmptyRow) {
+  Type("c\t");
+  ShiftTab();
+  Type("xx\t");
+  screen_.Alt('c');
+  app_.DispatchPending();
+  Type("qq\t");
+  EXPECT_EQ(form_.txtElement[0].Text(), "   ");
+  EXPECT_EQ(SurfaceText(22, 30, 20), std::string(20, ' '));
+}
+
+}  // namespace
