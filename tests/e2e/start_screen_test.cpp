@@ -102,8 +102,8 @@ TEST_F(StartScreenTest, EachSizeShowsItsLayout) {
 constexpr const char* kTerminalTypes[] = {"xterm-256color", "tmux-256color", "screen", "linux",
                                           "vt100"};
 
-// The same text on every terminal type, and the focused field told apart from
-// the others by its look, with or without colours.
+// The same text on every terminal type, the focused field told apart from
+// the others by its look, with or without colours, and typing works.
 TEST_F(StartScreenTest, EveryTerminalTypeShowsTheSameTextAndMarksTheFocus) {
   for (const char* term : kTerminalTypes) {
     SCOPED_TRACE(term);
@@ -114,6 +114,9 @@ TEST_F(StartScreenTest, EveryTerminalTypeShowsTheSameTextAndMarksTheFocus) {
     const CellStyle focused = FieldStyle(styled, kRow0Line, kElementColumn, kElementWidth);
     const CellStyle element = FieldStyle(styled, kRow1Line, kElementColumn, kElementWidth);
     EXPECT_FALSE(SameLook(focused, element));
+    pane.Type("h2o2");
+    pane.Keys("Tab");
+    EXPECT_TRUE(pane.WaitForScreen("34.0147(6)")) << pane.Screen();
     pane.Keys("M-x");
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_EQ(pane.ExitStatus(), "0\n");
