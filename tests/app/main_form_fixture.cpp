@@ -15,6 +15,9 @@ bool RecordingPrinter::EndDocument() {
 }
 
 void MainFormTest::Start(std::int16_t lines, std::int16_t columns) {
+  // A form unregisters from its application when it goes: free it first.
+  form_.reset();
+  app_.reset();
   screen_ = std::make_unique<tk::VirtualScreen>(lines, columns);
   app_ = std::make_unique<tk::Application>(*screen_);
   form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_);
