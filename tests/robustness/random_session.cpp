@@ -139,6 +139,8 @@ void RandomSession::SendRandomEvent() {
     screen_->Type(std::string(1, c));
     return;
   }
+  // Whatever prints next (Alt+P, a click or a key on the button) fails half the time.
+  printer_.failing = random_() % 2 == 0;
   const std::int32_t pick = static_cast<std::int32_t>(random_() % 1000);
   if (pick < 10) {
     pendingText_ = kTypedRuns[random_() % std::size(kTypedRuns)];
@@ -276,7 +278,8 @@ bool RandomSession::BoxShown() const {
 
 // The focus is on a control that exists, can take it and belongs to the
 // topmost form: a box while one is shown, otherwise the main form, where it
-// is a field of a shown row or a button inside the form.
+// is a field of a shown row or a button inside the form. The field marker
+// names a field of a shown row.
 bool RandomSession::CheckFocus() {
   const tk::Control* focused = app_->Focused();
   if (focused == nullptr) {
@@ -292,6 +295,12 @@ bool RandomSession::CheckFocus() {
   if (!app_->TerminalTooSmall() && onMain == boxShown_) {
     Fail(std::string("the focus is on ") + (onMain ? "the main form under a box" : "a box") + " (" +
          focused->Name() + ")");
+    return false;
+  }
+  const std::int16_t marker = form_->ReadFieldMarker();
+  const std::int16_t markedRow = marker >= 0 ? marker : static_cast<std::int16_t>(-marker - 1);
+  if (markedRow > form_->LastRow) {
+    Fail("the field marker \"" + form_->tag + "\" names a row that is not shown");
     return false;
   }
   if (onMain && (focused->Index() > form_->LastRow ||
