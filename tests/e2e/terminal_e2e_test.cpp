@@ -17,10 +17,10 @@ using TerminalE2e = QuantoraE2e;
 
 struct SignalCase {
   const char* name;
-  int signal;
+  int signal;  // 0: the interrupt key Ctrl+C, which the raw terminal delivers as a key
 };
 constexpr SignalCase kSignalCases[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl+C", 0}};
 
 TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
   for (const auto& c : kSignalCases) {
@@ -30,7 +30,11 @@ TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
     EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
+    if (c.signal == 0) {
+      pane.Keys("C-c");
+    } else {
+      ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
+    }
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_FALSE(pane.ExitStatus().empty());
     EXPECT_EQ(pane.File("after"), pane.File("before"));
