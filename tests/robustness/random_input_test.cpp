@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "random_session.h"
+#include "random_run.h"
 
 namespace {
 
@@ -28,20 +28,20 @@ std::uint64_t SeedFromEnvironment() {
   return std::strtoull(text, nullptr, 10);
 }
 
-// Aborts the process, naming the seed, when the session stops making progress.
+// Aborts the process, naming the seed, when the run stops making progress.
 class Watchdog {
  public:
-  Watchdog(const robustness::RandomSession& session, std::uint64_t seed)
-      : thread_([this, &session, seed] {
+  Watchdog(const robustness::RandomRun& run, std::uint64_t seed)
+      : thread_([this, &run, seed] {
           std::unique_lock lock(mutex_);
           std::int64_t seen = -1;
           while (!done_) {
             if (wake_.wait_for(lock, kHangLimit, [this] { return done_; }))
               break;
-            const std::int64_t now = session.Progress();
+            const std::int64_t now = run.Progress();
             if (now == seen) {
               std::fprintf(stderr, "no progress for %lld s at event %d, seed %llu\n",
-                           static_cast<long long>(kHangLimit.count()), session.EventsSent(),
+                           static_cast<long long>(kHangLimit.count()), run.EventsSent(),
                            static_cast<unsigned long long>(seed));
               std::abort();
             }
@@ -68,22 +68,22 @@ TEST(RandomInput, EveryEventKeepsFocusSymbolsAndResultsConsistent) {
   const std::uint64_t seed = SeedFromEnvironment();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::cout << "seed " << seed << "\n";
-  robustness::RandomSession session(seed, kEvents);
+  robustness::RandomRun run(seed, kEvents);
   {
-    Watchdog watchdog(session, seed);
-    session.Run();
+    Watchdog watchdog(run, seed);
+    run.Run();
   }
-  EXPECT_EQ(session.EventsSent(), kEvents);
-  std::cout << "restarts " << session.Restarts() << ", layout switches " << session.LayoutSwitches()
-            << ", boxes " << session.BoxesSeen() << ", refused symbols "
-            << session.RefusalTransients() << "\n";
+  EXPECT_EQ(run.EventsSent(), kEvents);
+  std::cout << "restarts " << run.Restarts() << ", layout switches " << run.LayoutSwitches()
+            << ", boxes " << run.BoxesSeen() << ", refused symbols " << run.RefusalTransients()
+            << "\n";
   if (::testing::Test::HasFailure())
     return;
   // The stream reached the states the invariants are about.
-  EXPECT_GT(session.Restarts(), 0);
-  EXPECT_GT(session.LayoutSwitches(), 0);
-  EXPECT_GT(session.BoxesSeen(), 0);
-  EXPECT_GT(session.RefusalTransients(), 0);
+  EXPECT_GT(run.Restarts(), 0);
+  EXPECT_GT(run.LayoutSwitches(), 0);
+  EXPECT_GT(run.BoxesSeen(), 0);
+  EXPECT_GT(run.RefusalTransients(), 0);
 }
 
 }  // namespace

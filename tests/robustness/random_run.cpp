@@ -1,4 +1,4 @@
-#include "random_session.h"
+#include "random_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr std::string_view kSymbolLetters = "hcnosplkfagybrtueimd";
 constexpr std::string_view kAllLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kOtherPrintable = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 // Events a box, the control menu or a too-small terminal may take before the
-// session closes or fixes it itself.
+// run closes or fixes it itself.
 constexpr std::int32_t kPatience = 25;
 constexpr std::size_t kRecentEvents = 40;
 // Runs of keys that reach the quick entry and the count limits.
@@ -51,7 +51,7 @@ bool CoinPrinter::EndDocument() {
   return true;
 }
 
-RandomSession::RandomSession(std::uint64_t seed, std::int32_t events)
+RandomRun::RandomRun(std::uint64_t seed, std::int32_t events)
     : seed_(seed), target_(events), random_(seed) {
   // The help panel as a fresh form in the 25-line layout draws it.
   tk::VirtualScreen screen(25, 80);
@@ -67,7 +67,7 @@ RandomSession::RandomSession(std::uint64_t seed, std::int32_t events)
   }
 }
 
-void RandomSession::StartProgram() {
+void RandomRun::StartProgram() {
   form_.reset();
   app_.reset();
   screen_ = std::make_unique<tk::VirtualScreen>(lines_, columns_);
@@ -81,7 +81,7 @@ void RandomSession::StartProgram() {
   lastRowBefore_ = form_->LastRow;
 }
 
-void RandomSession::Run() {
+void RandomRun::Run() {
   StartProgram();
   while (!failed_ && sent_ < target_) {
     app_->DispatchPending();
@@ -93,7 +93,7 @@ void RandomSession::Run() {
   }
 }
 
-void RandomSession::OnIdle() {
+void RandomRun::OnIdle() {
   if (failed_ || app_->Ended())
     return;
   ++progress_;
@@ -116,7 +116,7 @@ void RandomSession::OnIdle() {
 
 // A box left open too long gets Enter (the control menu Esc); a terminal too
 // small too long gets a usable size back.
-void RandomSession::SendForcedEvent() {
+void RandomRun::SendForcedEvent() {
   if (quietTooSmall_ > kPatience) {
     lines_ = 25 + static_cast<std::int16_t>(random_() % 30);
     columns_ = 80 + static_cast<std::int16_t>(random_() % 60);
@@ -131,7 +131,7 @@ void RandomSession::SendForcedEvent() {
   quietInBox_ = 0;
 }
 
-void RandomSession::SendRandomEvent() {
+void RandomRun::SendRandomEvent() {
   if (!pendingText_.empty()) {
     const char c = pendingText_.front();
     pendingText_.erase(0, 1);
@@ -182,7 +182,7 @@ void RandomSession::SendRandomEvent() {
   }
 }
 
-void RandomSession::SendKeyEvent(std::int32_t pick) {
+void RandomRun::SendKeyEvent(std::int32_t pick) {
   tk::KeyEvent key;
   if (pick < 250) {
     key.ch = static_cast<unsigned char>(kSymbolLetters[random_() % kSymbolLetters.size()]);
@@ -227,13 +227,13 @@ void RandomSession::SendKeyEvent(std::int32_t pick) {
   screen_->Push(key);
 }
 
-void RandomSession::Log(std::string what) {
+void RandomRun::Log(std::string what) {
   recent_.push_back(std::to_string(sent_) + ": " + std::move(what));
   if (recent_.size() > kRecentEvents)
     recent_.pop_front();
 }
 
-void RandomSession::Fail(const std::string& what) {
+void RandomRun::Fail(const std::string& what) {
   std::string events;
   for (const std::string& line : recent_)
     events += "  " + line + "\n";
@@ -243,7 +243,7 @@ void RandomSession::Fail(const std::string& what) {
                 << screen_->Dump();
 }
 
-bool RandomSession::CheckInvariants() {
+bool RandomRun::CheckInvariants() {
   const bool tooSmall = app_->TerminalTooSmall();
   quietTooSmall_ = tooSmall ? quietTooSmall_ + 1 : 0;
   boxShown_ = !tooSmall && BoxShown();
@@ -260,7 +260,7 @@ bool RandomSession::CheckInvariants() {
 }
 
 // A box's title (or the About box's name) on the screen.
-bool RandomSession::BoxShown() const {
+bool RandomRun::BoxShown() const {
   const tk::CellGrid& frame = screen_->Frame();
   std::string line(static_cast<std::size_t>(frame.Columns()), ' ');
   for (std::int16_t l = 0; l < frame.Lines(); ++l) {
@@ -280,7 +280,7 @@ bool RandomSession::BoxShown() const {
 // topmost form: a box while one is shown, otherwise the main form, where it
 // is a field of a shown row or a button inside the form. The field marker
 // names a field of a shown row.
-bool RandomSession::CheckFocus() {
+bool RandomRun::CheckFocus() {
   const tk::Control* focused = app_->Focused();
   if (focused == nullptr) {
     Fail("no control has the focus");
@@ -314,7 +314,7 @@ bool RandomSession::CheckFocus() {
 
 // Every non-blank symbol of a shown row is a key of the element table and the
 // row holds that key's mass and uncertainty.
-bool RandomSession::CheckSymbols() {
+bool RandomRun::CheckSymbols() {
   const chem::RowTable& rows = form_->Rows;
   for (std::int16_t r = 0; r <= form_->LastRow; ++r) {
     if (rows.Symbol[r] == kBlankSymbol)
@@ -340,7 +340,7 @@ bool RandomSession::CheckSymbols() {
 // symbol it held before (the field shows that symbol again). The transient
 // starts with the bell on such an event and lasts while the focus stays in
 // that field and the stored symbol stays blank.
-void RandomSession::TrackRefusal() {
+void RandomRun::TrackRefusal() {
   const tk::Control* focused = app_->Focused();
   const bool inElementField =
       focused != nullptr && &focused->Owner() == form_.get() && focused->Name() == "txtElement";
@@ -363,7 +363,7 @@ void RandomSession::TrackRefusal() {
 // mass on TotalLine, blanks elsewhere; or, when nothing counts, the help
 // panel of the 25-line layout. During the refusal transient the refused row
 // may also be taken with the symbol it held before.
-bool RandomSession::CheckResults() {
+bool RandomRun::CheckResults() {
   const std::vector<std::u32string> drawn = DrawnSurface();
   const std::vector<std::u32string> expected = ExpectedSurface(form_->Rows);
   if (drawn == expected)
@@ -393,7 +393,7 @@ bool RandomSession::CheckResults() {
   return false;
 }
 
-std::vector<std::u32string> RandomSession::ExpectedSurface(chem::RowTable table) const {
+std::vector<std::u32string> RandomRun::ExpectedSurface(chem::RowTable table) const {
   const chem::CompositionResult result =
       chem::ComputeComposition(table, form_->LastRow, chem::kScreenTargets, form_->DecimalChar);
   std::vector<std::u32string> surface(
@@ -416,7 +416,7 @@ std::vector<std::u32string> RandomSession::ExpectedSurface(chem::RowTable table)
   return surface;
 }
 
-std::vector<std::u32string> RandomSession::DrawnSurface() const {
+std::vector<std::u32string> RandomRun::DrawnSurface() const {
   std::vector<std::u32string> surface;
   for (std::int16_t line = 0; line < form_->InteriorLines(); ++line) {
     std::u32string text;

@@ -19,7 +19,7 @@
 
 namespace robustness {
 
-// A printer whose every document fails or succeeds as the session decides.
+// A printer whose every document fails or succeeds as the run decides.
 class CoinPrinter : public printer::Printer {
  public:
   bool Write(std::string_view text) override;
@@ -33,9 +33,9 @@ class CoinPrinter : public printer::Printer {
 // input runs dry, also inside modal loops, with the invariants checked after
 // every event. When the program ends (Exit, the control menu's Close, a quit
 // request) it is started again on the current screen size.
-class RandomSession {
+class RandomRun {
  public:
-  RandomSession(std::uint64_t seed, std::int32_t events);
+  RandomRun(std::uint64_t seed, std::int32_t events);
 
   // Runs until `events` events were sent or an invariant failed. Failures are
   // reported through GoogleTest with the seed, the event number and the
