@@ -85,6 +85,11 @@ class DisplayForm : public tk::Form {
   // although the row table holds three blanks. -1 when no refusal is pending.
   std::int16_t refusedRow_ = -1;
   std::string refusedSymbol_;
+  // The row whose element field carried a digit into its number field, and
+  // the number field's text before: a refusal of the symbol gives it back, so
+  // that the field does not show a count the row does not hold.
+  std::int16_t carriedRow_ = -1;
+  std::string numberTextBeforeCarry_;
 };
 
 }  // namespace mainform

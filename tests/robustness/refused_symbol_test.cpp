@@ -1,5 +1,6 @@
-// Found by the random input: the results must follow the row table also
-// when a refused symbol is followed by a second refusal or by an emptied field.
+// Found by the random input: the results and the number field must follow the
+// row table also when a refused symbol is followed by a second refusal, by an
+// emptied field, or came with a digit for the number field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +96,30 @@ TEST_F(RefusedSymbolTest, ClearInTheMiddleOfARefusalLeavesAnEmptyRow) {
   Type("qq\t");
   EXPECT_EQ(form_.txtElement[0].Text(), "   ");
   EXPECT_EQ(SurfaceText(22, 30, 20), std::string(20, ' '));
+}
+
+// A digit typed after a refused symbol would have gone to the number field;
+// with the symbol refused it must not stay there beside a count it is not.
+TEST_F(RefusedSymbolTest, RefusalTakesBackTheCarriedDigit) {
+  Type("c\t");
+  ShiftTab();
+  Type("x5");
+  EXPECT_EQ(screen_.BellCount(), 1);
+  EXPECT_EQ(Focused(), "txtElement(0)");
+  EXPECT_EQ(form_.txtNumber[0].Text(), "1");
+  Type("\r");  // on to the next row; C comes back with its count 1
+  EXPECT_EQ(form_.txtNumber[0].Text(), "1");
+  EXPECT_EQ(form_.Rows.Count[0], 1);
+  EXPECT_EQ(SurfaceText(22, 37, 9), "12.011(1)");
+}
+
+TEST_F(RefusedSymbolTest, AcceptedSymbolKeepsTheCarriedDigit) {
+  Type("c\t");
+  ShiftTab();
+  Type("n5\t");
+  EXPECT_EQ(form_.txtNumber[0].Text(), "5");
+  EXPECT_EQ(form_.Rows.Count[0], 5);
+  EXPECT_EQ(form_.Rows.Symbol[0], "N  ");
 }
 
 }  // namespace
