@@ -256,7 +256,28 @@ bool RandomRun::CheckInvariants() {
   if (form_->LastRow != lastRowBefore_)
     ++layoutSwitches_;
   TrackRefusal();
-  return CheckFocus() && CheckSymbols() && CheckResults();
+  return CheckFocus() && CheckSymbols() && CheckCounts() && CheckResults();
+}
+
+// A number field that is not being edited shows its row's count: the digits
+// of Count, or nothing for a count of 0. Its row is edited while either field
+// of the row has the focus, or while a box interrupts a handler.
+bool RandomRun::CheckCounts() {
+  const tk::Control* focused = app_->Focused();
+  if (focused == nullptr || &focused->Owner() != form_.get())
+    return true;
+  for (std::int16_t r = 0; r <= form_->LastRow; ++r) {
+    if (focused->Index() == r)
+      continue;
+    const std::int32_t count = form_->Rows.Count[r];
+    const std::string expected = count > 0 ? std::to_string(count) : "";
+    if (form_->txtNumber[r].Text() != expected) {
+      Fail("the number field of row " + std::to_string(r) + " shows \"" +
+           form_->txtNumber[r].Text() + "\" but the row's count is " + std::to_string(count));
+      return false;
+    }
+  }
+  return true;
 }
 
 // A box's title (or the About box's name) on the screen.

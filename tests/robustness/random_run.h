@@ -61,6 +61,7 @@ class RandomRun {
   bool CheckInvariants();
   bool CheckFocus();
   bool CheckSymbols();
+  bool CheckCounts();
   bool CheckResults();
   void TrackRefusal();
   std::vector<std::u32string> ExpectedSurface(chem::RowTable table) const;
