@@ -90,6 +90,10 @@ class DisplayForm : public tk::Form {
   // that the field does not show a count the row does not hold.
   std::int16_t carriedRow_ = -1;
   std::string numberTextBeforeCarry_;
+  // Likewise the row whose element field got a letter typed into the number
+  // field above it: a too-large count there gives the element field its text back.
+  std::int16_t carriedLetterRow_ = -1;
+  std::string elementTextBeforeCarry_;
 };
 
 }  // namespace mainform

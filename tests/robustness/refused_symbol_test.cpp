@@ -1,6 +1,7 @@
-// Found by the random input: the results and the number field must follow the
-// row table also when a refused symbol is followed by a second refusal, by an
-// emptied field, or came with a digit for the number field.
+// Found by the random input: the results and the fields must follow the row
+// table also when a refused symbol is followed by a second refusal, by an
+// emptied field, or came with a digit for the number field, and when a count
+// too large to handle came with a letter for the next element field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,36 @@ TEST_F(RefusedSymbolTest, AcceptedSymbolKeepsTheCarriedDigit) {
   EXPECT_EQ(form_.txtNumber[0].Text(), "5");
   EXPECT_EQ(form_.Rows.Count[0], 5);
   EXPECT_EQ(form_.Rows.Symbol[0], "N  ");
+}
+
+TEST_F(RefusedSymbolTest, TooLargeCountTakesBackTheCarriedLetter) {
+  Type("c1o\t");  // C 1 in row 0, O 1 in row 1
+  ShiftTab();
+  ShiftTab();
+  ASSERT_EQ(Focused(), "txtNumber(0)");
+  bool closed = false;
+  screen_.SetIdleHook([&] {
+    if (!closed && screen_.Dump().find("Number Entry") != std::string::npos) {
+      closed = true;
+      screen_.Press(tk::Key::Enter);
+    }
+  });
+  Type("99999999999n");
+  ASSERT_TRUE(closed) << screen_.Dump();
+  EXPECT_EQ(Focused(), "txtNumber(0)");
+  EXPECT_EQ(form_.txtNumber[0].Text(), "1");
+  EXPECT_EQ(form_.txtElement[1].Text(), "O  ");
+  EXPECT_EQ(form_.Rows.Symbol[1], "O  ");
+}
+
+TEST_F(RefusedSymbolTest, CountThatFitsKeepsTheCarriedLetter) {
+  Type("c1o\t");
+  ShiftTab();
+  ShiftTab();
+  Type("3n");
+  EXPECT_EQ(Focused(), "txtElement(1)");
+  EXPECT_EQ(form_.txtElement[1].Text(), "n");
+  EXPECT_EQ(form_.Rows.Count[0], 3);
 }
 
 }  // namespace
