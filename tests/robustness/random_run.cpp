@@ -259,9 +259,10 @@ bool RandomRun::CheckInvariants() {
   return CheckFocus() && CheckSymbols() && CheckCounts() && CheckResults();
 }
 
-// A number field that is not being edited shows its row's count: the digits
-// of Count, or nothing for a count of 0. Its row is edited while either field
-// of the row has the focus, or while a box interrupts a handler.
+// The fields of a row that is not being edited show what the row holds: the
+// element field its symbol (nothing for a blank one), the number field the
+// digits of Count (nothing for 0). A row is edited while either of its
+// fields has the focus, or while a box interrupts a handler.
 bool RandomRun::CheckCounts() {
   const tk::Control* focused = app_->Focused();
   if (focused == nullptr || &focused->Owner() != form_.get())
@@ -269,6 +270,13 @@ bool RandomRun::CheckCounts() {
   for (std::int16_t r = 0; r <= form_->LastRow; ++r) {
     if (focused->Index() == r)
       continue;
+    const std::string& symbol = form_->Rows.Symbol[r];
+    const std::string shownSymbol = symbol == kBlankSymbol ? "" : symbol;
+    if (form_->txtElement[r].Text() != shownSymbol) {
+      Fail("the element field of row " + std::to_string(r) + " shows \"" +
+           form_->txtElement[r].Text() + "\" but the row holds \"" + symbol + "\"");
+      return false;
+    }
     const std::int32_t count = form_->Rows.Count[r];
     const std::string expected = count > 0 ? std::to_string(count) : "";
     if (form_->txtNumber[r].Text() != expected) {
