@@ -256,7 +256,27 @@ bool RandomRun::CheckInvariants() {
   if (form_->LastRow != lastRowBefore_)
     ++layoutSwitches_;
   TrackRefusal();
-  return CheckFocus() && CheckSymbols() && CheckCounts() && CheckResults();
+  return CheckFocus() && CheckSymbols() && CheckCounts() && CheckColours() && CheckResults();
+}
+
+// The field with the focus is yellow (14); every other element field is light
+// cyan (11) and every other number field cyan (3).
+bool RandomRun::CheckColours() {
+  const tk::Control* focused = app_->Focused();
+  if (focused == nullptr || &focused->Owner() != form_.get())
+    return true;
+  for (std::int16_t r = 0; r <= form_->LastRow; ++r) {
+    const tk::TextBox& element = form_->txtElement[r];
+    const tk::TextBox& number = form_->txtNumber[r];
+    const std::int16_t elementColour = &element == focused ? 14 : 11;
+    const std::int16_t numberColour = &number == focused ? 14 : 3;
+    if (element.backColor != elementColour || number.backColor != numberColour) {
+      Fail("row " + std::to_string(r) + " has the colours " + std::to_string(element.backColor) +
+           " and " + std::to_string(number.backColor));
+      return false;
+    }
+  }
+  return true;
 }
 
 // The fields of a row that is not being edited show what the row holds: the

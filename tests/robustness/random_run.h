@@ -62,6 +62,7 @@ class RandomRun {
   bool CheckFocus();
   bool CheckSymbols();
   bool CheckCounts();
+  bool CheckColours();
   bool CheckResults();
   void TrackRefusal();
   std::vector<std::u32string> ExpectedSurface(chem::RowTable table) const;
