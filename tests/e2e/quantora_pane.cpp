@@ -190,10 +190,15 @@ QuantoraPane::QuantoraPane(const PaneOptions& options) {
        std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
 }
 
+// tmux keeps the socket file of a killed server; it goes with the server here.
 QuantoraPane::~QuantoraPane() {
   Tmux("kill-server");
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
+  const char* base = std::getenv("TMUX_TMPDIR");
+  const fs::path socketDir = fs::path(base != nullptr && *base != '\0' ? base : "/tmp") /
+                             ("tmux-" + std::to_string(getuid()));
+  fs::remove(socketDir / socket_, ignored);
 }
 
 std::string QuantoraPane::Tmux(const std::string& arguments) const {
