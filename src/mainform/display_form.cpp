@@ -152,6 +152,7 @@ void DisplayForm::Load_() {
 }
 
 void DisplayForm::ResetRows() {
+  refusedRow_ = -1;
   if (LastRow == 9)
     DrawHelpPanel();
   for (std::int16_t r = 0; r <= LastRow; ++r) {
@@ -200,7 +201,8 @@ std::int16_t DisplayForm::ReadFieldMarker() const {
 
 void DisplayForm::WriteFieldMarker(std::int16_t marker) {
   std::string text = std::to_string(marker);
-  if (marker >= 0) text.insert(text.begin(), ' ');
+  if (marker >= 0)
+    text.insert(text.begin(), ' ');
   tag = std::move(text);
 }
 

@@ -81,6 +81,20 @@ class DisplayForm : public tk::Form {
   std::int16_t PreviousRow(std::int16_t row) const { return row == 0 ? LastRow : row - 1; }
 
   printer::Printer& printer_;
+  // The row whose symbol was refused while its field keeps the focus, and the
+  // symbol the row held before: the drawn results still show that symbol
+  // although the row table holds three blanks. -1 when no refusal is pending.
+  std::int16_t refusedRow_ = -1;
+  std::string refusedSymbol_;
+  // The row whose element field carried a digit into its number field, and
+  // the number field's text before: a refusal of the symbol gives it back, so
+  // that the field does not show a count the row does not hold.
+  std::int16_t carriedRow_ = -1;
+  std::string numberTextBeforeCarry_;
+  // Likewise the row whose element field got a letter typed into the number
+  // field above it: a too-large count there gives the element field its text back.
+  std::int16_t carriedLetterRow_ = -1;
+  std::string elementTextBeforeCarry_;
 };
 
 }  // namespace mainform

@@ -36,6 +36,8 @@ std::string CanonicalSymbol(std::string_view typed) {
 }  // namespace
 
 void DisplayForm::ElementGotFocus(std::int16_t row) {
+  if (refusedRow_ != row)
+    refusedRow_ = -1;
   PrepareFocusedField(txtElement[row], 3, row);
 }
 
@@ -44,6 +46,8 @@ void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
     keyAscii = 0;
     SetFocus(txtElement[NextRow(row)]);
   } else if (keyAscii >= '0' && keyAscii <= '9') {
+    carriedRow_ = row;
+    numberTextBeforeCarry_ = txtNumber[row].Text();
     txtNumber[row].SetText(std::string(1, static_cast<char>(keyAscii)));
     keyAscii = 0;
     SetFocus(txtNumber[row]);
@@ -69,17 +73,31 @@ void DisplayForm::ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int1
   }
 }
 
+// After a refusal the row's stored symbol is blank while the results still
+// show the symbol it held: a second refusal gives the field that symbol back,
+// and leaving the field recomputes whenever the number field holds text, so
+// that the results never keep a row the table no longer has. A digit carried
+// into the number field on the way out is taken back with the refused symbol.
 void DisplayForm::ElementLostFocus(std::int16_t row) {
   auto& field = txtElement[row];
   const std::string oldSymbol = Rows.Symbol[row];
+  const bool afterRefusal = refusedRow_ == row && oldSymbol == kBlankSymbol;
+  const std::string shownSymbol = afterRefusal ? refusedSymbol_ : oldSymbol;
+  const bool carried = carriedRow_ == row;
+  refusedRow_ = -1;
+  carriedRow_ = -1;
   const std::string candidate = CanonicalSymbol(field.Text());
   double mass = 0.0;
   float uncertainty = Rows.MassUncertainty[row];
   chem::LookupSymbol(candidate, mass, uncertainty);
   if (mass == -1.0) {
     App().Beep();
-    field.SetText(oldSymbol);
+    field.SetText(shownSymbol);
     Rows.Symbol[row] = kBlankSymbol;
+    refusedRow_ = row;
+    refusedSymbol_ = shownSymbol;
+    if (carried)
+      txtNumber[row].SetText(numberTextBeforeCarry_);
     SetFocus(field);
     return;
   }
@@ -95,7 +113,7 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
   field.backColor = kElementBack;
   if (txtNumber[row].Text().empty())
     return;
-  if (Rows.Symbol[row] != oldSymbol)
+  if (Rows.Symbol[row] != oldSymbol || afterRefusal)
     RecomputeResults();
 }
 

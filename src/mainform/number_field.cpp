@@ -25,6 +25,8 @@ void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {
     SetFocus(txtElement[NextRow(row)]);
   } else if (IsLetter(keyAscii)) {
     auto& next = txtElement[NextRow(row)];
+    carriedLetterRow_ = NextRow(row);
+    elementTextBeforeCarry_ = next.Text();
     next.SetText(std::string(1, static_cast<char>(keyAscii)));
     keyAscii = 0;
     SetFocus(next);
@@ -55,7 +57,8 @@ void DisplayForm::NumberKeyUp(std::int16_t row, std::int16_t& keyCode, std::int1
 // Reads the field's count. A value outside the 32-bit range brings the
 // "Number Entry" message, restores the text the field had on gaining focus,
 // keeps the focus there and reads that text instead; should that text be too
-// large as well, the count is 0 rather than a second round.
+// large as well, the count is 0 rather than a second round. A letter carried
+// into the next element field on the way out is taken back.
 std::int32_t DisplayForm::ConvertCount(std::int16_t row) {
   auto& field = txtNumber[row];
   chem::CountReading reading = chem::ParseCount(field.Text());
@@ -64,6 +67,8 @@ std::int32_t DisplayForm::ConvertCount(std::int16_t row) {
   App().MsgBox("The number you entered,\r" + field.Text() + "\ris too large to handle.",
                "Number Entry");
   field.SetText(FocusText.substr(0, kCountDigits));
+  if (carriedLetterRow_ == NextRow(row))
+    txtElement[carriedLetterRow_].SetText(elementTextBeforeCarry_);
   SetFocus(field);
   reading = chem::ParseCount(field.Text());
   return reading.tooLarge ? 0 : reading.value;
@@ -73,6 +78,7 @@ void DisplayForm::NumberLostFocus(std::int16_t row) {
   auto& field = txtNumber[row];
   const std::int32_t oldCount = Rows.Count[row];
   const std::int32_t count = ConvertCount(row);
+  carriedLetterRow_ = -1;
   if (count > 0) {
     field.SetText(std::to_string(count));
     Rows.Count[row] = count;

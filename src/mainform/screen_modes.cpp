@@ -22,6 +22,7 @@ std::int16_t LineIn25(std::int16_t row) {
 // button's caption names, and gives the focus back to the marked field.
 void DisplayForm::MoreClick() {
   Hide();
+  refusedRow_ = -1;
   const std::int16_t marker = ReadFieldMarker();
   if (cmdMore.caption == "&More") {
     SwitchTo43Lines(marker);

@@ -1,0 +1,116 @@
+// How the program meets its terminal: signals, suspend and resume, resizes.
+#include <sys/types.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace {
+
+using e2e::OnTerminal;
+using e2e::QuantoraPane;
+
+using TerminalE2e = QuantoraE2e;
+
+struct SignalCase {
+  const char* name;
+  int signal;  // 0: the interrupt key Ctrl+C, which the raw terminal delivers as a key
+};
+constexpr SignalCase kSignalCases[] = {
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl+C", 0}};
+
+TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
+  for (const auto& c : kSignalCases) {
+    SCOPED_TRACE(c.name);
+    QuantoraPane pane(OnTerminal("xterm-256color"));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
+    const pid_t pid = pane.ProgramPid();
+    ASSERT_GT(pid, 0);
+    if (c.signal == 0) {
+      pane.Keys("C-c");
+    } else {
+      ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
+    }
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_FALSE(pane.ExitStatus().empty());
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+    EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
+  }
+}
+
+TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
+  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  options.jobControl = true;
+  QuantoraPane pane(options);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("h2o2");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("34.0147(6)")) << pane.Screen();
+  const std::string before = pane.SettledScreen();
+
+  pane.Keys("C-z");
+  ASSERT_TRUE(pane.WaitForFile("stopped")) << pane.Screen();
+  EXPECT_EQ(pane.File("stopped"), pane.File("before"));
+  EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  // The shell owns the terminal now: one line of input lets it run fg.
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Screen() == before; })) << pane.Screen();
+  EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
+  ASSERT_TRUE(WaitForCursor(pane, RowLine25(2), 2));
+  pane.Type("c");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("46.026(1)")) << pane.Screen();  // H2O2C
+  ExitWithAltX(pane);
+}
+
+// A formula typed half before and half after each resize keeps every row.
+TEST_F(TerminalE2e, ResizeInTheMiddleOfTypingKeepsEveryRow) {
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("c6h1");
+  ASSERT_TRUE(WaitForCursor(pane, RowLine25(1), 8)) << pane.Screen();
+  pane.Resize(100, 30);
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Display("#{pane_width}") == "100\n"; }));
+  pane.Type("2o");
+  ASSERT_TRUE(WaitForCursor(pane, RowLine25(2), 3)) << pane.Screen();
+  pane.Resize(80, 25);
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Display("#{pane_width}") == "80\n"; }));
+  pane.Type("6");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("180.158(6)")) << pane.Screen();
+  const std::string screen = pane.SettledScreen();
+  EXPECT_EQ(pane.Line(RowLine25(0)), ResultLine("C", "6", "40.002(4)", "12.011(1)")) << screen;
+  EXPECT_EQ(pane.Line(RowLine25(1)), ResultLine("H", "12", "6.7137(5)", "1.00794(7)")) << screen;
+  EXPECT_EQ(pane.Line(RowLine25(2)), ResultLine("O", "6", "53.285(2)", "15.9994(3)")) << screen;
+  ExitWithAltX(pane);
+}
+
+TEST_F(TerminalE2e, TooSmallShowsTheNoticeAndBackLosesNothing) {
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  pane.Type("3");  // half typed: the count of O is not stored yet
+  ASSERT_TRUE(pane.WaitForScreen("  O    3")) << pane.Screen();
+  const std::string before = pane.SettledScreen();
+
+  pane.Resize(60, 20);
+  ASSERT_TRUE(pane.WaitForScreen("needs a terminal of at least 80 x 24")) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("Molar Mass"), std::string::npos) << pane.Screen();
+  pane.Type("xyz");  // ignored while the notice is shown
+  pane.Resize(80, 23);
+  ASSERT_TRUE(pane.WaitForScreen("80 x 23")) << pane.Screen();
+
+  pane.Resize(80, 25);
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Screen() == before; })) << pane.Screen();
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("50.0141(9)")) << pane.Screen();  // H2O3
+  ExitWithAltX(pane);
+}
+
+}  // namespace
