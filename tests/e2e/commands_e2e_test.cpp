@@ -22,25 +22,25 @@ TEST_F(CommandsE2e, MoreAndLessSwitchTheLayoutAndKeepRowZero) {
   pane.Type("na");
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("22.989768(6)")) << pane.Screen();
-  EXPECT_EQ(pane.Line(RowLine43(29)).substr(0, 8), ResultLine("", "1", "", ""));
+  EXPECT_EQ(pane.FormLine(RowLine43(29)).substr(0, 8), ResultLine("", "1", "", ""));
 
   pane.Keys("M-l");  // the access key of "&Less"
   ASSERT_TRUE(pane.WaitForScreen("More")) << pane.Screen();
   ASSERT_TRUE(pane.WaitForLine(RowLine25(0), ResultLine("Na", "1", "100", "22.989768(6)")))
       << pane.Screen();
   // Ten rows, the molar mass on its line, the rest of the terminal blank.
-  EXPECT_EQ(pane.Line(RowLine25(9)), ResultLine("", "1", "", ""));
-  EXPECT_EQ(pane.Line(kTotalLine25), MolarMassLine("22.989768(6)"));
+  EXPECT_EQ(pane.FormLine(RowLine25(9)), ResultLine("", "1", "", ""));
+  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("22.989768(6)"));
   for (int line = 25; line < 43; ++line)
-    EXPECT_EQ(pane.Line(line), "") << "line " << line << "\n" << pane.Screen();
+    EXPECT_EQ(pane.FormLine(line), "") << "line " << line << "\n" << pane.Screen();
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(0), 8));  // back in the number field of row 0
 
   pane.Keys("M-m");
   ASSERT_TRUE(pane.WaitForScreen("Less")) << pane.Screen();
   ASSERT_TRUE(pane.WaitFor([&] {
-    return pane.Line(RowLine43(29)).substr(0, 8) == ResultLine("", "1", "", "");
+    return pane.FormLine(RowLine43(29)).substr(0, 8) == ResultLine("", "1", "", "");
   })) << pane.Screen();
-  EXPECT_EQ(pane.Line(RowLine43(0)), ResultLine("Na", "1", "100", "22.989768(6)"));
+  EXPECT_EQ(pane.FormLine(RowLine43(0)), ResultLine("Na", "1", "100", "22.989768(6)"));
   ExitWithAltX(pane);
 }
 
@@ -83,7 +83,7 @@ TEST_F(CommandsE2e, AboutReturnsTheFocusAndClearEmptiesTheRows) {
   const std::string cleared = pane.SettledScreen();
   EXPECT_EQ(cleared.find("18.0153(3)"), std::string::npos) << cleared;
   for (int row = 0; row < 10; ++row)
-    EXPECT_EQ(pane.Line(RowLine25(row)).substr(0, 8), ResultLine("", "1", "", "")) << cleared;
+    EXPECT_EQ(pane.FormLine(RowLine25(row)).substr(0, 8), ResultLine("", "1", "", "")) << cleared;
   ExitWithAltX(pane);
 }
 
@@ -111,8 +111,8 @@ TEST_F(CommandsE2e, PrintWithoutSchedulerShowsThePrintingMessageAndKeepsTheRows)
   auto resultLines = [&] {
     std::string lines;
     for (int row = 0; row < 10; ++row)
-      lines += pane.Line(RowLine25(row)) + "\n";
-    return lines + pane.Line(kTotalLine25);
+      lines += pane.FormLine(RowLine25(row)) + "\n";
+    return lines + pane.FormLine(kTotalLine25);
   };
   const std::string resultsBefore = resultLines();
   pane.Keys("M-p");
@@ -154,7 +154,7 @@ TEST_F(CommandsE2e, ClicksOnAFieldAButtonAndOk) {
     pane.Click(ok.line, ok.column, c.sgr);
     ASSERT_TRUE(pane.WaitForGone("Quantora 1.0")) << pane.Screen();
     ASSERT_TRUE(WaitForCursor(pane, RowLine25(3), 5)) << pane.Screen();  // "N  " selected
-    EXPECT_EQ(pane.Line(RowLine25(3)), ResultLine("N", "1", "100", "14.00674(7)"));
+    EXPECT_EQ(pane.FormLine(RowLine25(3)), ResultLine("N", "1", "100", "14.00674(7)"));
     ExitWithAltX(pane);
   }
 }

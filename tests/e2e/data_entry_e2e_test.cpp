@@ -52,12 +52,13 @@ TEST_F(DataEntryE2e, FormulasTypedInOneStream) {
     const std::string screen = pane.SettledScreen();
     for (std::size_t r = 0; r < c.rows.size(); ++r) {
       const Row& row = c.rows[r];
-      EXPECT_EQ(pane.Line(RowLine25(static_cast<int>(r))),
+      EXPECT_EQ(pane.FormLine(RowLine25(static_cast<int>(r))),
                 ResultLine(row.symbol, row.count, row.percent, row.mass))
           << screen;
     }
-    EXPECT_EQ(pane.Line(RowLine25(static_cast<int>(c.rows.size()))), ResultLine("", "1", "", ""));
-    EXPECT_EQ(pane.Line(kTotalLine25), MolarMassLine(c.molarMass)) << screen;
+    EXPECT_EQ(pane.FormLine(RowLine25(static_cast<int>(c.rows.size()))),
+              ResultLine("", "1", "", ""));
+    EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine(c.molarMass)) << screen;
     EXPECT_EQ(screen.find("Abbreviations:"), std::string::npos) << "help panel still shown";
     pane.Keys("M-c");
     ASSERT_TRUE(pane.WaitForScreen("Abbreviations:")) << pane.Screen();
@@ -116,13 +117,13 @@ TEST_F(DataEntryE2e, ArrowsEnterTabShiftTabAndEsc) {
   // H 4, O 1 and C 1 count; the count 3 without a symbol does not.
   ASSERT_TRUE(pane.WaitForScreen("32.042(1)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.Line(RowLine25(0)).substr(0, 8), "  H    4") << screen;
-  EXPECT_TRUE(pane.Line(RowLine25(0)).ends_with("         1.00794(7)")) << screen;
-  EXPECT_EQ(pane.Line(RowLine25(1)).substr(0, 8), "  O    1") << screen;
-  EXPECT_EQ(pane.Line(RowLine25(2)), ResultLine("", "3", "", "")) << screen;
-  EXPECT_EQ(pane.Line(RowLine25(9)).substr(0, 8), "  C    1") << screen;
-  EXPECT_TRUE(pane.Line(RowLine25(9)).ends_with("         12.011(1)")) << screen;
-  EXPECT_EQ(pane.Line(kTotalLine25), MolarMassLine("32.042(1)")) << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(0)).substr(0, 8), "  H    4") << screen;
+  EXPECT_TRUE(pane.FormLine(RowLine25(0)).ends_with("         1.00794(7)")) << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(1)).substr(0, 8), "  O    1") << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(2)), ResultLine("", "3", "", "")) << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(9)).substr(0, 8), "  C    1") << screen;
+  EXPECT_TRUE(pane.FormLine(RowLine25(9)).ends_with("         12.011(1)")) << screen;
+  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("32.042(1)")) << screen;
   ExitWithAltX(pane);
 }
 
@@ -144,7 +145,7 @@ TEST_F(DataEntryE2e, TooLargeCountShowsTheNumberEntryMessage) {
   // Back to the text the field had on gaining focus, the carried digit 2,
   // with the focus still in the field.
   ASSERT_TRUE(pane.WaitForScreen("24.022(2)")) << pane.Screen();
-  EXPECT_EQ(pane.Line(RowLine25(0)), ResultLine("C", "2", "100", "12.011(1)"));
+  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("C", "2", "100", "12.011(1)"));
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(0), 8));
   ExitWithAltX(pane);
 }
@@ -160,11 +161,11 @@ TEST_F(DataEntryE2e, CommaLocaleShowsCommas) {
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("18,0153(3)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.Line(RowLine25(0)), ResultLine("H", "2", "11,1898(8)", "1,00794(7)", ','))
+  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("H", "2", "11,1898(8)", "1,00794(7)", ','))
       << screen;
-  EXPECT_EQ(pane.Line(RowLine25(1)), ResultLine("O", "1", "88,810(2)", "15,9994(3)", ','))
+  EXPECT_EQ(pane.FormLine(RowLine25(1)), ResultLine("O", "1", "88,810(2)", "15,9994(3)", ','))
       << screen;
-  EXPECT_EQ(pane.Line(kTotalLine25), MolarMassLine("18,0153(3)", ',')) << screen;
+  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("18,0153(3)", ',')) << screen;
   ExitWithAltX(pane);
 }
 

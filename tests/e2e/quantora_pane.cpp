@@ -230,6 +230,15 @@ std::string QuantoraPane::Line(int line) const {
   return text;
 }
 
+std::string QuantoraPane::FormLine(int line) const {
+  constexpr std::size_t kButtonColumn = 66;
+  // Everything left of the buttons is ASCII, so bytes and columns agree.
+  std::string text = Line(line).substr(0, kButtonColumn);
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
 bool QuantoraPane::WaitForScreen(const std::string& text) const {
   return PollUntil([&] { return Screen().find(text) != std::string::npos; });
 }

@@ -66,6 +66,9 @@ class QuantoraPane {
   std::string Display(const std::string& format) const;
   // One line of the screen (0-based), trailing blanks removed.
   std::string Line(int line) const;
+  // The part of a screen line left of the button column (screen column 66),
+  // trailing blanks removed: the fields, the results and the help panel.
+  std::string FormLine(int line) const;
 
   // Polls until `text` is on the screen (or, for WaitForGone, is not); false
   // after the deadline.

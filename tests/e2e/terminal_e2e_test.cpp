@@ -83,9 +83,10 @@ TEST_F(TerminalE2e, ResizeInTheMiddleOfTypingKeepsEveryRow) {
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("180.158(6)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.Line(RowLine25(0)), ResultLine("C", "6", "40.002(4)", "12.011(1)")) << screen;
-  EXPECT_EQ(pane.Line(RowLine25(1)), ResultLine("H", "12", "6.7137(5)", "1.00794(7)")) << screen;
-  EXPECT_EQ(pane.Line(RowLine25(2)), ResultLine("O", "6", "53.285(2)", "15.9994(3)")) << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("C", "6", "40.002(4)", "12.011(1)")) << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(1)), ResultLine("H", "12", "6.7137(5)", "1.00794(7)"))
+      << screen;
+  EXPECT_EQ(pane.FormLine(RowLine25(2)), ResultLine("O", "6", "53.285(2)", "15.9994(3)")) << screen;
   ExitWithAltX(pane);
 }
 
