@@ -9,91 +9,17 @@
 
 #include "chem/picture.h"
 #include "chem/quantity.h"
+#include "chem/text_positions.h"
 
 namespace chem {
 namespace {
 
-// Case bounds, compared in double: below kSmallBound the small exponent form,
-// below kDecimalBound (the float nearest 0.95, taken exactly) the decimal form,
-// below kUnitsBound the units form, otherwise the large exponent form.
-constexpr double kSmallBound = 9.5e-9;
-constexpr double kDecimalBound = static_cast<double>(0.95f);
-constexpr double kUnitsBound = 9.5;
-
-// Positions count from 1 at the left of a text. Every access is guarded: a
-// position outside the text reads as '\0', which is no digit and no separator.
-char At(std::string_view text, int position) {
-  return position >= 1 && static_cast<std::size_t>(position) <= text.size()
-             ? text[static_cast<std::size_t>(position - 1)]
-             : '\0';
-}
-
-bool IsDigitFiveToNine(std::string_view text, int position) {
-  const char c = At(text, position);
-  return c >= '5' && c <= '9';
-}
+using namespace text;
+using text::IsDigitFiveToNine;
 
 bool IsDigitFiveToNine(const FixedPictureText& text, int position) {
   const char c = text.At(position);
   return c >= '5' && c <= '9';
-}
-
-// The first `count` characters; all of them when the text is shorter.
-std::string_view First(std::string_view text, int count) {
-  return count <= 0 ? std::string_view{} : text.substr(0, static_cast<std::size_t>(count));
-}
-
-// The characters from `position` to the end.
-std::string_view From(std::string_view text, int position) {
-  const std::size_t start = position < 1 ? 0 : static_cast<std::size_t>(position - 1);
-  return start >= text.size() ? std::string_view{} : text.substr(start);
-}
-
-// The signed whole number written from `position` to the end: an optional
-// sign and digits; 0 when no digit follows. Bounded so that it cannot overflow.
-int NumberFrom(std::string_view text, int position) {
-  std::string_view rest = From(text, position);
-  bool negative = false;
-  if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-    negative = rest.front() == '-';
-    rest.remove_prefix(1);
-  }
-  constexpr int kLimit = 100000;
-  int magnitude = 0;
-  for (char c : rest) {
-    if (c < '0' || c > '9') {
-      break;
-    }
-    magnitude = std::min(kLimit, magnitude * 10 + (c - '0'));
-  }
-  return negative ? -magnitude : magnitude;
-}
-
-// Appends a character read by At(); a position beyond the text adds nothing.
-void AppendPresent(std::string& text, char c) {
-  if (c != '\0') {
-    text += c;
-  }
-}
-
-void AppendWholeNumber(std::string& text, int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, result.ptr);
-}
-
-// target + offset in single precision, rounded to the nearest 16-bit column.
-std::int16_t StartColumn(float target, int offset) {
-  const float column = target + static_cast<float>(offset);
-  constexpr float kLowest = std::numeric_limits<std::int16_t>::min();
-  constexpr float kHighest = std::numeric_limits<std::int16_t>::max();
-  if (!(column >= kLowest)) {
-    return std::numeric_limits<std::int16_t>::min();
-  }
-  if (column > kHighest) {
-    return std::numeric_limits<std::int16_t>::max();
-  }
-  return static_cast<std::int16_t>(std::nearbyint(column));
 }
 
 // A result text under construction: the longest is a value of 310 integer
