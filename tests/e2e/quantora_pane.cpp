@@ -12,47 +12,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Generous for the sanitizer build on a loaded machine; a passing wait ends
-// at the first poll that sees the screen.
-constexpr auto kDeadline = std::chrono::seconds(15);
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-bool PollUntil(const std::function<bool()>& done) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
 
 std::u32string DecodeUtf8(const std::string& text) {
   std::u32string out;
@@ -320,10 +279,6 @@ CellPosition Find(const std::string& screen, const std::string& text) {
   return {};
 }
 
-bool TmuxAvailable() {
-  return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
-
 bool LocaleAvailable(const std::string& name) {
   const std::string all = RunCommand("locale -a 2>/dev/null");
   std::stringstream in(all);
@@ -333,13 +288,6 @@ bool LocaleAvailable(const std::string& name) {
       return true;
   }
   return false;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace e2e

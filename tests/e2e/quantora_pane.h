@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+
 #include <vector>
+#include "support/shell.h"
 
 namespace e2e {
 
@@ -109,8 +111,11 @@ struct CellPosition {
 };
 CellPosition Find(const std::string& screen, const std::string& text);
 
-bool TmuxAvailable();
+using testsupport::PollUntil;
+using testsupport::Quote;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+using testsupport::TmuxAvailable;
 bool LocaleAvailable(const std::string& name);
-std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace e2e

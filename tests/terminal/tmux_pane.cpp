@@ -13,58 +13,8 @@ namespace term::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kDeadline = std::chrono::seconds(10);
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-bool TmuxAvailable() {
-  return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
-
-bool PollUntil(const std::function<bool()>& done) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
 
 PaneOptions OnTerminal(const char* term, std::string demoArgs) {
   PaneOptions options;
@@ -150,7 +100,7 @@ bool DemoPane::WaitForFile(const std::string& name) const {
 }
 
 std::string DemoPane::File(const std::string& name) const {
-  return ReadWholeFile(dir_ / name);
+  return ReadFile(dir_ / name);
 }
 
 pid_t DemoPane::DemoPid() const {

@@ -6,15 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "support/shell.h"
+
 namespace term::testing {
 
-// Quotes `text` for the shell.
-std::string Quote(const std::string& text);
-// Runs a shell command and returns its standard output.
-std::string RunCommand(const std::string& command);
-bool TmuxAvailable();
-// Calls `done` until it is true, at most for a few seconds; false on timeout.
-bool PollUntil(const std::function<bool()>& done);
+using testsupport::PollUntil;
+using testsupport::Quote;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+using testsupport::TmuxAvailable;
 
 struct PaneOptions {
   std::string term = "xterm-256color";
