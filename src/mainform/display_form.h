@@ -61,6 +61,8 @@ class DisplayForm : public tk::Form {
   void ElementKeyPress(std::int16_t row, std::int16_t& keyAscii);
   void ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift);
   void ElementLostFocus(std::int16_t row);
+  void RefuseSymbol(std::int16_t row, const std::string& shownSymbol, bool carried);
+  void StoreSymbol(std::int16_t row, const std::string& symbol, double mass, float uncertainty);
 
   void NumberGotFocus(std::int16_t row);
   void NumberKeyPress(std::int16_t row, std::int16_t& keyAscii);

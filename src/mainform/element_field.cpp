@@ -82,8 +82,8 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
   auto& field = txtElement[row];
   const std::string oldSymbol = Rows.Symbol[row];
   const bool afterRefusal = refusedRow_ == row && oldSymbol == kBlankSymbol;
-  const std::string shownSymbol = afterRefusal ? refusedSymbol_ : oldSymbol;
   const bool carried = carriedRow_ == row;
+  const std::string shownSymbol = afterRefusal ? refusedSymbol_ : oldSymbol;
   refusedRow_ = -1;
   carriedRow_ = -1;
   const std::string candidate = CanonicalSymbol(field.Text());
@@ -91,30 +91,43 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
   float uncertainty = Rows.MassUncertainty[row];
   chem::LookupSymbol(candidate, mass, uncertainty);
   if (mass == -1.0) {
-    App().Beep();
-    field.SetText(shownSymbol);
-    Rows.Symbol[row] = kBlankSymbol;
-    refusedRow_ = row;
-    refusedSymbol_ = shownSymbol;
-    if (carried)
-      txtNumber[row].SetText(numberTextBeforeCarry_);
-    SetFocus(field);
+    RefuseSymbol(row, shownSymbol, carried);
     return;
   }
-  if (mass == 0.0) {
-    field.SetText("");
-    Rows.Symbol[row] = kBlankSymbol;
-  } else {
-    Rows.Symbol[row] = candidate;
-    field.SetText(candidate);
-    Rows.AtomicMass[row] = mass;
-    Rows.MassUncertainty[row] = uncertainty;
-  }
+  StoreSymbol(row, mass == 0.0 ? kBlankSymbol : candidate, mass, uncertainty);
   field.backColor = kElementBack;
   if (txtNumber[row].Text().empty())
     return;
   if (Rows.Symbol[row] != oldSymbol || afterRefusal)
     RecomputeResults();
+}
+
+// The bell, the symbol the results show back in the field, a blank stored
+// symbol, and the focus kept in the field.
+void DisplayForm::RefuseSymbol(std::int16_t row, const std::string& shownSymbol, bool carried) {
+  auto& field = txtElement[row];
+  App().Beep();
+  field.SetText(shownSymbol);
+  Rows.Symbol[row] = kBlankSymbol;
+  refusedRow_ = row;
+  refusedSymbol_ = shownSymbol;
+  if (carried)
+    txtNumber[row].SetText(numberTextBeforeCarry_);
+  SetFocus(field);
+}
+
+// A table hit, or three blanks for an emptied field (whose mass and
+// uncertainty keep their old values, unread while the symbol is blank).
+void DisplayForm::StoreSymbol(std::int16_t row, const std::string& symbol, double mass,
+                              float uncertainty) {
+  Rows.Symbol[row] = symbol;
+  if (symbol == kBlankSymbol) {
+    txtElement[row].SetText("");
+    return;
+  }
+  txtElement[row].SetText(symbol);
+  Rows.AtomicMass[row] = mass;
+  Rows.MassUncertainty[row] = uncertainty;
 }
 
 }  // namespace mainform
