@@ -127,14 +127,17 @@ QuantoraPane::QuantoraPane(const PaneOptions& options) {
   dir_ = fs::temp_directory_path() / socket_;
   fs::create_directories(dir_);
   std::ofstream(dir_ / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+  // A loaded test machine (the sanitizer build, tests in parallel) can hand a
+  // mouse report or key sequence over in parts: a longer escape delay keeps
+  // the parts of one sequence together.
   // No console mouse server answers inside tmux: keep curses from asking
   // one (libgpm) under TERM=linux. The inner shell writes its pid and then
   // becomes the program, so signals reach the program itself.
   const std::string program =
       "echo $$ > " + Path("pid") +
-      "; exec env NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" + Quote(LSAN_SUPPRESSIONS_PATH) +
-      " LC_ALL=" + options.locale + " TERM=" + options.term + " " + options.environment + " " +
-      Quote(QUANTORA_PATH);
+      "; exec env ESCDELAY=200 NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" +
+      Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale + " TERM=" + options.term + " " +
+      options.environment + " " + Quote(QUANTORA_PATH);
   const std::string run = "bash --norc -c " + Quote(program);
   std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
   if (options.jobControl) {
