@@ -139,15 +139,10 @@ QuantoraPane::QuantoraPane(const PaneOptions& options) {
       Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale + " TERM=" + options.term + " " +
       options.environment + " " + Quote(QUANTORA_PATH);
   const std::string run = "bash --norc -c " + Quote(program);
-  std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
-  if (options.jobControl) {
-    script += "set -m; " + run + "; stty -g > " + Path("stopped.part") + "; mv " +
-              Path("stopped.part") + " " + Path("stopped") + "; read -r _; fg; ";
-  } else {
-    script += run + "; ";
-  }
-  script += "echo $? > " + Path("status.part") + "; stty -g > " + Path("after") + "; mv " +
-            Path("status.part") + " " + Path("status") + "; read -r _";
+  testsupport::PaneScriptOptions scriptOptions;
+  scriptOptions.jobControl = options.jobControl;
+  scriptOptions.waitBeforeResume = true;
+  const std::string script = testsupport::PaneScript(run, dir_, scriptOptions);
   Tmux("new-session -d -s app -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
 }

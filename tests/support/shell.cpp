@@ -55,4 +55,21 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::string PaneScript(const std::string& command, const std::filesystem::path& dir,
+                       const PaneScriptOptions& options) {
+  const auto path = [&dir](const char* name) { return Quote((dir / name).string()); };
+  std::string script = "ulimit -c 0; stty -g > " + path("before") + "; ";
+  if (options.ignoreStop)
+    script += "trap '' TSTP; ";
+  if (options.jobControl) {
+    script += "set -m; " + command + "; stty -g > " + path("stopped.part") + "; mv " +
+              path("stopped.part") + " " + path("stopped") + "; " +
+              (options.waitBeforeResume ? "read -r _; " : "") + "fg; ";
+  } else {
+    script += command + "; ";
+  }
+  return script + "echo $? > " + path("status.part") + "; stty -g > " + path("after") + "; mv " +
+         path("status.part") + " " + path("status") + "; read -r _";
+}
+
 }  // namespace testsupport

@@ -21,4 +21,22 @@ bool PollUntil(const std::function<bool()>& done,
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// How a pane runs its program.
+struct PaneScriptOptions {
+  // Run as a job of a job-control shell: after Ctrl+Z the shell records the
+  // modes in "stopped", then (after one line of input when `waitBeforeResume`)
+  // resumes the program with fg.
+  bool jobControl = false;
+  bool waitBeforeResume = false;
+  // Ignore SIGTSTP, as a parent shell may.
+  bool ignoreStop = false;
+};
+
+// The shell script of a tmux pane around `command`: it records `stty -g` in
+// `dir`/before and `dir`/after, the exit status in `dir`/status (written last,
+// so its presence means the rest is there), then waits for one line so that
+// the pane's modes can still be read.
+std::string PaneScript(const std::string& command, const std::filesystem::path& dir,
+                       const PaneScriptOptions& options);
+
 }  // namespace testsupport

@@ -38,17 +38,10 @@ DemoPane::DemoPane(const PaneOptions& options) {
                            Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale +
                            " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) +
                            " --pid-file " + Path("pid") + " " + options.demoArgs;
-  std::string script = "ulimit -c 0; stty -g > " + Path("before") + "; ";
-  if (options.ignoreStop)
-    script += "trap '' TSTP; ";
-  if (options.jobControl) {
-    script += "set -m; " + demo + "; stty -g > " + Path("stopped.part") + "; mv " +
-              Path("stopped.part") + " " + Path("stopped") + "; fg; ";
-  } else {
-    script += demo + "; ";
-  }
-  script += "echo $? > " + Path("status.part") + "; stty -g > " + Path("after") + "; mv " +
-            Path("status.part") + " " + Path("status") + "; read -r _";
+  testsupport::PaneScriptOptions scriptOptions;
+  scriptOptions.jobControl = options.jobControl;
+  scriptOptions.ignoreStop = options.ignoreStop;
+  const std::string script = testsupport::PaneScript(demo, dir_, scriptOptions);
   Tmux("new-session -d -s demo -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.lines) + " " + Quote("exec bash --norc -c " + Quote(script)));
   socketPath_ = Tmux("display-message -p '#{socket_path}'");
