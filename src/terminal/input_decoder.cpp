@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string_view>
 
 namespace term {
 namespace {
@@ -10,6 +11,7 @@ using tk::Key;
 using tk::KeyEvent;
 
 constexpr char32_t kCtrlC = 3;
+constexpr char32_t kBell = 7;
 constexpr char32_t kCtrlH = 8;
 constexpr char32_t kTab = 9;
 constexpr char32_t kLineFeed = 10;
@@ -18,8 +20,7 @@ constexpr char32_t kCtrlZ = 26;
 constexpr char32_t kEscape = 27;
 constexpr char32_t kDelete = 127;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
-// Longest control sequence skipped as one; longer input is not a sequence.
-constexpr int kMaxControlSequence = 32;
+constexpr std::int32_t kLastByte = 0xFF;
 
 struct NamedKey {
   std::string_view name;
@@ -117,7 +118,36 @@ std::optional<KeyEvent> DecodeFunctionName(std::string_view name) {
 }
 
 Decoded EventOf(tk::Event event) {
-  return Decoded{Decoded::Kind::Event, event, std::nullopt};
+  Decoded decoded;
+  decoded.kind = Decoded::Kind::Event;
+  decoded.event = event;
+  return decoded;
+}
+
+// Nothing to deliver; `next`, taken by the look-ahead, is decoded on its own.
+Decoded NothingThen(RawInput next) {
+  Decoded decoded;
+  decoded.leftover = next;
+  return decoded;
+}
+
+// Button 1 presses and releases, in the order they happened; other buttons
+// and motion mean nothing to the toolkit.
+Decoded DecodeMouse(const DecodeContext& context) {
+  std::vector<tk::Event> events;
+  if (context.mouse) {
+    for (const MouseReport& report : context.mouse()) {
+      if (report.button1Pressed != report.button1Released) {
+        events.emplace_back(tk::MouseEvent{report.line, report.column, tk::MouseButton::Left,
+                                           report.button1Pressed});
+      }
+    }
+  }
+  if (events.empty())
+    return {};
+  Decoded decoded = EventOf(events.front());
+  decoded.following.assign(events.begin() + 1, events.end());
+  return decoded;
 }
 
 Decoded DecodeFunctionKey(std::int32_t code, const DecodeContext& context) {
@@ -128,13 +158,8 @@ Decoded DecodeFunctionKey(std::int32_t code, const DecodeContext& context) {
     const tk::TerminalSize size = context.size ? context.size() : tk::TerminalSize{};
     return EventOf(tk::ResizeEvent{size.lines, size.columns});
   }
-  if (name == "KEY_MOUSE") {
-    const auto report = context.mouse ? context.mouse() : std::nullopt;
-    if (!report || report->button1Pressed == report->button1Released)
-      return {};
-    return EventOf(tk::MouseEvent{report->line, report->column, tk::MouseButton::Left,
-                                  report->button1Pressed});
-  }
+  if (name == "KEY_MOUSE")
+    return DecodeMouse(context);
   if (const auto key = DecodeKeyName(name))
     return EventOf(*key);
   return {};
@@ -145,7 +170,7 @@ Decoded DecodeCharacter(char32_t ch) {
     case kCtrlC:
       return EventOf(tk::QuitEvent{});
     case kCtrlZ:
-      return Decoded{Decoded::Kind::Suspend, {}, std::nullopt};
+      return Decoded{Decoded::Kind::Suspend, {}, std::nullopt, {}};
     case kReturn:
     case kLineFeed:
       return EventOf(KeyEvent{Key::Enter, 0, 0});
@@ -168,37 +193,106 @@ Decoded DecodeCharacter(char32_t ch) {
   return EventOf(KeyEvent{Key::Char, ch, 0});
 }
 
+std::optional<RawInput> LookAhead(const DecodeContext& context) {
+  return context.lookAhead ? context.lookAhead() : std::nullopt;
+}
+
+// A well-formed UTF-8 lead byte: how many continuation bytes follow and the
+// range the first of them must lie in (which rules out overlong forms,
+// surrogates and code points past U+10FFFF).
+struct Utf8Lead {
+  int continuations;
+  std::int32_t secondLow;
+  std::int32_t secondHigh;
+};
+
+std::optional<Utf8Lead> Utf8LeadOf(std::int32_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF)
+    return Utf8Lead{1, 0x80, 0xBF};
+  if (byte == 0xE0)
+    return Utf8Lead{2, 0xA0, 0xBF};
+  if (byte == 0xED)
+    return Utf8Lead{2, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF)
+    return Utf8Lead{2, 0x80, 0xBF};
+  if (byte == 0xF0)
+    return Utf8Lead{3, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3)
+    return Utf8Lead{3, 0x80, 0xBF};
+  if (byte == 0xF4)
+    return Utf8Lead{3, 0x80, 0x8F};
+  return std::nullopt;
+}
+
+// The rest of a UTF-8 character after its lead byte. An ill-formed lead is
+// dropped alone; a byte that cannot continue the character ends it (dropped)
+// and is decoded on its own.
+Decoded DecodeUtf8(std::int32_t lead, const DecodeContext& context) {
+  const auto form = Utf8LeadOf(lead);
+  if (!form)
+    return {};
+  auto ch = static_cast<char32_t>(lead & (0xFF >> (form->continuations + 2)));
+  for (int i = 0; i < form->continuations; ++i) {
+    const auto next = LookAhead(context);
+    if (!next)
+      return {};
+    const std::int32_t low = i == 0 ? form->secondLow : 0x80;
+    const std::int32_t high = i == 0 ? form->secondHigh : 0xBF;
+    if (next->isFunctionKey || next->code < low || next->code > high)
+      return NothingThen(*next);
+    ch = (ch << 6) | static_cast<char32_t>(next->code & 0x3F);
+  }
+  return DecodeCharacter(ch);
+}
+
+bool IsMultiByteLead(RawInput input, const DecodeContext& context) {
+  return !input.isFunctionKey && input.code >= 0x80 && input.code <= kLastByte && context.utf8;
+}
+
 Decoded DecodeSingle(RawInput input, const DecodeContext& context) {
   if (input.isFunctionKey)
     return DecodeFunctionKey(input.code, context);
-  if (input.code < 0)
+  if (input.code < 0 || input.code > kLastByte)
     return {};
-  return DecodeCharacter(static_cast<char32_t>(input.code));
+  if (input.code < 0x80)
+    return DecodeCharacter(static_cast<char32_t>(input.code));
+  if (context.utf8)
+    return DecodeUtf8(input.code, context);
+  const auto ch =
+      context.narrow ? context.narrow(static_cast<std::uint8_t>(input.code)) : std::nullopt;
+  return ch ? DecodeCharacter(*ch) : Decoded{};
 }
 
 // ESC, then `next` within the escape delay: Alt plus the key `next` stands
 // for. Anything that is not a key (ESC again, Ctrl+C, a mouse report) leaves
-// the ESC alone and is decoded on its own afterwards.
+// the ESC alone and is decoded on its own afterwards; mouse reports, which
+// curses hands out once only, follow the ESC as events.
 Decoded CombineWithAlt(RawInput next, const DecodeContext& context) {
-  const Decoded escapeAlone = EventOf(KeyEvent{Key::Escape, 0, 0});
+  Decoded escapeAlone = EventOf(KeyEvent{Key::Escape, 0, 0});
   if (!next.isFunctionKey && next.code == static_cast<std::int32_t>(kEscape)) {
-    return Decoded{escapeAlone.kind, escapeAlone.event, next};
+    escapeAlone.leftover = next;
+    return escapeAlone;
   }
   Decoded second = DecodeSingle(next, context);
   auto* key = std::get_if<KeyEvent>(&second.event);
-  if (second.kind != Decoded::Kind::Event || key == nullptr) {
-    return Decoded{escapeAlone.kind, escapeAlone.event, next};
+  if (second.kind == Decoded::Kind::Event && key != nullptr) {
+    key->shift |= tk::kAltMask;
+    return second;
   }
-  key->shift |= tk::kAltMask;
-  return second;
+  if (second.kind == Decoded::Kind::Event && std::holds_alternative<tk::MouseEvent>(second.event)) {
+    escapeAlone.following.push_back(second.event);
+    escapeAlone.following.insert(escapeAlone.following.end(), second.following.begin(),
+                                 second.following.end());
+  } else if (IsMultiByteLead(next, context)) {
+    escapeAlone.leftover = second.leftover;  // the bytes of `next` are taken
+  } else {
+    escapeAlone.leftover = next;
+  }
+  return escapeAlone;
 }
 
 bool IsCharacter(RawInput input, char32_t ch) {
   return !input.isFunctionKey && input.code == static_cast<std::int32_t>(ch);
-}
-
-std::optional<RawInput> LookAhead(const DecodeContext& context) {
-  return context.lookAhead ? context.lookAhead() : std::nullopt;
 }
 
 Decoded AltCharacter(char32_t ch) {
@@ -206,22 +300,47 @@ Decoded AltCharacter(char32_t ch) {
 }
 
 // After ESC [: a control sequence that curses did not recognise as a key (the
-// terminal sends what its description does not name). It is dropped whole
-// (parameter and intermediate bytes 0x20..0x3F, then a final byte
-// 0x40..0x7E) so that its bytes are not typed. ESC [ alone is Alt+[.
+// terminal sends what its description does not name). It is dropped whole,
+// however long (parameter and intermediate bytes 0x20..0x3F, then a final
+// byte 0x40..0x7E), so that its bytes are not typed. ESC [ alone is Alt+[.
 Decoded SkipControlSequence(const DecodeContext& context) {
   auto next = LookAhead(context);
   if (!next)
     return AltCharacter(U'[');
-  for (int length = 0; length < kMaxControlSequence && next; ++length) {
+  for (; next; next = LookAhead(context)) {
     const bool inSequence = !next->isFunctionKey && next->code >= 0x20 && next->code <= 0x7E;
     if (!inSequence)
-      return Decoded{Decoded::Kind::Nothing, {}, next};
+      return NothingThen(*next);
     if (next->code >= 0x40)
       return {};
-    next = LookAhead(context);
   }
   return {};
+}
+
+// ESC P (device control), ESC ] (operating system command), ESC _
+// (application program command), ESC ^ (privacy message), ESC X (start of
+// string): what terminals send in reply to queries, never keys.
+bool IsStringIntroducer(RawInput input) {
+  constexpr std::string_view kIntroducers = "P]_^X";
+  return !input.isFunctionKey && input.code >= 0 && input.code < 0x80 &&
+         kIntroducers.find(static_cast<char>(input.code)) != std::string_view::npos;
+}
+
+// The body of a string after its introducer, dropped up to its end: ST
+// (ESC \), BEL or a pause longer than the escape delay. Another ESC ends it
+// too and starts the next sequence: then the input after that ESC is returned.
+std::optional<RawInput> SkipString(const DecodeContext& context) {
+  for (;;) {
+    const auto next = LookAhead(context);
+    if (!next || IsCharacter(*next, kBell))
+      return std::nullopt;
+    if (!IsCharacter(*next, kEscape))
+      continue;
+    const auto after = LookAhead(context);
+    if (!after || IsCharacter(*after, U'\\'))
+      return std::nullopt;
+    return after;
+  }
 }
 
 // After ESC O: a single-shift key sequence (ESC O and one byte 0x40..0x7E)
@@ -252,7 +371,12 @@ std::optional<tk::KeyEvent> DecodeKeyName(std::string_view name) {
 Decoded DecodeInput(RawInput input, const DecodeContext& context) {
   if (!IsCharacter(input, kEscape))
     return DecodeSingle(input, context);
-  const auto next = LookAhead(context);
+  auto next = LookAhead(context);
+  while (next && IsStringIntroducer(*next)) {
+    next = SkipString(context);
+    if (!next)
+      return {};
+  }
   if (!next)
     return DecodeSingle(input, context);
   if (IsCharacter(*next, U'['))

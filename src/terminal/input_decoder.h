@@ -4,14 +4,15 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/backend.h"
 #include "toolkit/events.h"
 
 namespace term {
 
-// One unit of terminal input as wget_wch delivers it: a character (status OK)
-// or a function-key code (status KEY_CODE_YES).
+// One unit of terminal input as wgetch delivers it: a byte (0..255) or a
+// function-key code that curses recognised in the byte stream.
 struct RawInput {
   bool isFunctionKey = false;
   std::int32_t code = 0;
@@ -34,10 +35,15 @@ struct DecodeContext {
   std::function<std::optional<RawInput>()> lookAhead;
   // The terminal's name of a function-key code ("KEY_LEFT", "kUP5", "KEY_F(3)").
   std::function<std::string_view(std::int32_t)> keyName;
-  // The mouse report that came with a KEY_MOUSE code.
-  std::function<std::optional<MouseReport>()> mouse;
+  // The mouse reports that came with a KEY_MOUSE code, oldest first (a press
+  // and its release can arrive in one read).
+  std::function<std::vector<MouseReport>()> mouse;
   // The terminal size after a KEY_RESIZE code.
   std::function<tk::TerminalSize()> size;
+  // Bytes from 0x80 up are UTF-8; otherwise each is one character of the
+  // locale's single-byte set, as `narrow` converts it (dropped without it).
+  bool utf8 = true;
+  std::function<std::optional<char32_t>(std::uint8_t)> narrow;
 };
 
 // Ctrl+Z: the caller stops the process and redraws on resume.
@@ -49,13 +55,17 @@ struct Decoded {
   tk::Event event;
   // Input taken by the look-ahead but not part of this event; decode it next.
   std::optional<RawInput> leftover;
+  // Events that arrived together with `event`, to deliver after it in order.
+  std::vector<tk::Event> following;
 };
 
-// Turns one input (and, after ESC, what follows within the escape delay) into
-// a toolkit event. Input that means nothing to the toolkit decodes to
-// Kind::Nothing, and so do escape sequences that curses did not recognise as
-// keys (ESC [ ... final byte, ESC O and one byte), so that their bytes are
-// never typed.
+// Turns one input (and what follows it within the escape delay: the rest of a
+// UTF-8 character or of an escape sequence) into a toolkit event. Input that
+// means nothing to the toolkit decodes to Kind::Nothing, and so, whole and
+// however long, do the escape sequences that curses did not recognise as keys
+// (ESC [ ... final byte, ESC O and one byte) and the strings a terminal sends
+// in reply (ESC P, ESC ], ESC _, ESC ^ or ESC X, up to ESC \ or BEL), so that
+// their bytes are never typed. An ill-formed UTF-8 byte is dropped alone.
 Decoded DecodeInput(RawInput input, const DecodeContext& context);
 
 // Decodes a function key from its terminal name alone; nothing for unknown names.

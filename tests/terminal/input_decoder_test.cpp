@@ -5,6 +5,11 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/utf8.h"
 
 namespace term {
 namespace {
@@ -46,12 +51,17 @@ RawInput FKey(std::int32_t code) {
 }
 
 // A scripted terminal: the look-ahead hands out the queued inputs, the mouse
-// callback the queued report.
+// callback the queued reports (once, as curses does).
 class ScriptedTerminal {
  public:
   std::deque<RawInput> pending;
-  std::optional<MouseReport> mouseReport;
+  std::vector<MouseReport> mouseReports;
   tk::TerminalSize size{24, 80};
+
+  void Queue(std::string_view bytes) {
+    for (const char byte : bytes)
+      pending.push_back(RawInput{false, static_cast<unsigned char>(byte)});
+  }
 
   DecodeContext Context() {
     DecodeContext context;
@@ -66,7 +76,7 @@ class ScriptedTerminal {
       const auto it = kNames.find(code);
       return it == kNames.end() ? std::string_view() : std::string_view(it->second);
     };
-    context.mouse = [this] { return mouseReport; };
+    context.mouse = [this] { return std::exchange(mouseReports, {}); };
     context.size = [this] { return size; };
     return context;
   }
@@ -91,7 +101,6 @@ constexpr KeyCase kKeyCases[] = {
     {"letter", {false, 'h'}, {Key::Char, U'h', 0}},
     {"digit", {false, '2'}, {Key::Char, U'2', 0}},
     {"space", {false, ' '}, {Key::Char, U' ', 0}},
-    {"non-ASCII letter", {false, 0xE9}, {Key::Char, U'\u00E9', 0}},
     {"carriage return", {false, '\r'}, {Key::Enter, 0, 0}},
     {"line feed", {false, '\n'}, {Key::Enter, 0, 0}},
     {"keypad enter", {true, kCodeEnter}, {Key::Enter, 0, 0}},
@@ -132,7 +141,7 @@ struct EscapeCase {
 const EscapeCase kEscapeCases[] = {
     {"lone Esc", std::nullopt, {Key::Escape, 0, 0}, std::nullopt},
     {"Alt+x", Char('x'), {Key::Char, U'x', tk::kAltMask}, std::nullopt},
-    {"Alt+upper-case X", Char('X'), {Key::Char, U'X', tk::kAltMask}, std::nullopt},
+    {"Alt+upper-case Q", Char('Q'), {Key::Char, U'Q', tk::kAltMask}, std::nullopt},
     {"Alt+Space", Char(' '), {Key::Char, U' ', tk::kAltMask}, std::nullopt},
     {"Alt+Enter", Char('\r'), {Key::Enter, 0, tk::kAltMask}, std::nullopt},
     {"Esc then arrow is Alt+arrow", FKey(kCodeLeft), {Key::Left, 0, tk::kAltMask}, std::nullopt},
@@ -224,23 +233,24 @@ TEST(DecodeInput, ResizeReportsTheNewSize) {
 
 struct MouseCase {
   const char* what;
-  std::optional<MouseReport> report;
+  std::vector<MouseReport> reports;
   std::optional<tk::MouseEvent> expected;
 };
 
 const MouseCase kMouseCases[] = {
-    {"press", MouseReport{4, 9, true, false}, tk::MouseEvent{4, 9, tk::MouseButton::Left, true}},
-    {"release", MouseReport{0, 79, false, true},
+    {"press", {MouseReport{4, 9, true, false}}, tk::MouseEvent{4, 9, tk::MouseButton::Left, true}},
+    {"release",
+     {MouseReport{0, 79, false, true}},
      tk::MouseEvent{0, 79, tk::MouseButton::Left, false}},
-    {"another button only", MouseReport{3, 3, false, false}, std::nullopt},
-    {"no report to read", std::nullopt, std::nullopt},
+    {"another button only", {MouseReport{3, 3, false, false}}, std::nullopt},
+    {"no report to read", {}, std::nullopt},
 };
 
 TEST(DecodeInput, MouseButtonOnePressAndRelease) {
   for (const auto& c : kMouseCases) {
     SCOPED_TRACE(c.what);
     ScriptedTerminal terminal;
-    terminal.mouseReport = c.report;
+    terminal.mouseReports = c.reports;
     const Decoded decoded = DecodeInput(FKey(kCodeMouse), terminal.Context());
     if (!c.expected) {
       EXPECT_EQ(decoded.kind, Decoded::Kind::Nothing);
@@ -265,6 +275,189 @@ TEST(DecodeInput, MeaninglessInputDecodesToNothing) {
     SCOPED_TRACE(input.code);
     ScriptedTerminal terminal;
     EXPECT_EQ(DecodeInput(input, terminal.Context()).kind, Decoded::Kind::Nothing);
+  }
+}
+
+// What the events of a stream come to, as one string: a plain character
+// stands for itself, anything else is named in braces ("{Alt x}", "{Esc}",
+// "{press 4,9}", "{release 4,9}", "{key 9}").
+std::string Describe(const std::vector<tk::Event>& events) {
+  std::string text;
+  for (const tk::Event& event : events) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      if (key->key == Key::Char && key->shift == 0) {
+        tk::AppendUtf8(text, key->ch);
+      } else if (key->key == Key::Char && key->shift == tk::kAltMask) {
+        text += "{Alt ";
+        tk::AppendUtf8(text, key->ch);
+        text += "}";
+      } else if (key->key == Key::Escape && key->shift == 0) {
+        text += "{Esc}";
+      } else {
+        text += "{key " + std::to_string(static_cast<int>(key->key)) + "}";
+      }
+    } else if (const auto* mouse = std::get_if<tk::MouseEvent>(&event)) {
+      text += std::string(mouse->pressed ? "{press " : "{release ") + std::to_string(mouse->line) +
+              "," + std::to_string(mouse->column) + "}";
+    } else {
+      text += "{other}";
+    }
+  }
+  return text;
+}
+
+// Decodes everything queued on `terminal` as the backend does: the leftover
+// of one decoding first, then the events that came with it.
+std::string DecodeAll(ScriptedTerminal& terminal) {
+  const DecodeContext context = terminal.Context();
+  std::vector<tk::Event> events;
+  std::optional<RawInput> leftover;
+  while (leftover || !terminal.pending.empty()) {
+    RawInput input = leftover ? *leftover : terminal.pending.front();
+    if (!leftover)
+      terminal.pending.pop_front();
+    const Decoded decoded = DecodeInput(input, context);
+    leftover = decoded.leftover;
+    if (decoded.kind == Decoded::Kind::Event)
+      events.push_back(decoded.event);
+    events.insert(events.end(), decoded.following.begin(), decoded.following.end());
+  }
+  return Describe(events);
+}
+
+struct StreamCase {
+  const char* what;
+  std::string bytes;
+  std::string expected;
+};
+
+const StreamCase kUtf8Cases[] = {
+    {"two-byte character", "\xC3\xA9", "\xC3\xA9"},
+    {"three-byte character", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+    {"four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    {"invalid byte in a paste",
+     "ab\xFF"
+     "cd",
+     "abcd"},
+    {"lone continuation byte",
+     "a\x80"
+     "b",
+     "ab"},
+    {"lead cut short by ASCII", "\xC3(x", "(x"},
+    {"lead cut short by a lead", "\xE2\xC3\xA9z", "\xC3\xA9z"},
+    {"overlong slash",
+     "\xC0\xAF"
+     "z",
+     "z"},
+    {"overlong three-byte form",
+     "\xE0\x80\xAF"
+     "z",
+     "z"},
+    {"surrogate",
+     "\xED\xA0\x80"
+     "z",
+     "z"},
+    {"past U+10FFFF",
+     "\xF4\x90\x80\x80"
+     "z",
+     "z"},
+    {"cut short at the end", "ab\xE2\x82", "ab"},
+    {"C1 control",
+     "\xC2\x85"
+     "a",
+     "a"},
+    {"Alt and a two-byte character", "\x1b\xC3\xA9", "{Alt \xC3\xA9}"},
+    {"Esc and an invalid byte",
+     "\x1b\xFF"
+     "a",
+     "{Esc}a"},
+};
+
+TEST(DecodeInput, Utf8BytesMakeCharactersAndIllFormedBytesAreDroppedAlone) {
+  for (const auto& c : kUtf8Cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
+TEST(DecodeInput, WithoutUtf8EachHighByteIsOneCharacter) {
+  ScriptedTerminal terminal;
+  DecodeContext context = terminal.Context();
+  context.utf8 = false;
+  context.narrow = [](std::uint8_t byte) -> std::optional<char32_t> {
+    return byte == 0xFF ? std::nullopt : std::optional<char32_t>(byte);
+  };
+  ExpectKey(DecodeInput(RawInput{false, 0xE9}, context), {Key::Char, U'\u00E9', 0});
+  EXPECT_EQ(DecodeInput(RawInput{false, 0xFF}, context).kind, Decoded::Kind::Nothing);
+  context.narrow = nullptr;
+  EXPECT_EQ(DecodeInput(RawInput{false, 0xE9}, context).kind, Decoded::Kind::Nothing);
+}
+
+const StreamCase kTerminalReplyCases[] = {
+    {"device control string ended by ST", "\x1bP1$r0m\x1b\\ab", "ab"},
+    {"version reply", "\x1bP>|tmux 3.3a\x1b\\", ""},
+    {"ESC P alone is not Alt+P", "\x1bP", ""},
+    {"ESC P and a pause", "\x1bPp", ""},
+    {"operating system command ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", "x"},
+    {"operating system command ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", "x"},
+    {"application program command", "\x1b_Gi=1;OK\x1b\\x", "x"},
+    {"privacy message", "\x1b^hidden\x1b\\x", "x"},
+    {"start of string", "\x1bXsos\x1b\\x", "x"},
+    {"string with a UTF-8 title", "\x1b]2;\xC3\xA9t\xC3\xA9\x07x", "x"},
+    {"very long string", "\x1bP" + std::string(5000, 'p') + "\x1b\\x", "x"},
+    {"string cut by Alt+x", "\x1bPabc\x1bx", "{Alt x}"},
+    {"string cut by another string", "\x1bPabc\x1b]0;t\x07y", "y"},
+    {"string cut by Esc Esc", "\x1bPab\x1b\x1b", "{Esc}{Esc}"},
+    {"two replies in a row", "\x1bP1$r0m\x1b\\\x1b]11;rgb:0/0/0\x07z", "z"},
+    {"control sequence of 41 bytes", "\x1b[" + std::string(38, '1') + ";5~ab", "ab"},
+    {"long control sequence cut by a letter key", "\x1b[" + std::string(40, '2') + "\rz",
+     "{key 1}z"},
+};
+
+TEST(DecodeInput, TerminalRepliesAndLongSequencesAreDroppedWhole) {
+  for (const auto& c : kTerminalReplyCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
+struct MouseRunCase {
+  const char* what;
+  std::string before;  // bytes before the KEY_MOUSE code
+  std::vector<MouseReport> reports;
+  std::string expected;
+};
+
+const MouseRunCase kMouseRunCases[] = {
+    {"press and release in one read",
+     "",
+     {MouseReport{4, 9, true, false}, MouseReport{4, 9, false, true}},
+     "{press 4,9}{release 4,9}"},
+    {"two clicks in one read",
+     "",
+     {MouseReport{1, 2, true, false}, MouseReport{1, 2, false, true},
+      MouseReport{3, 4, true, false}, MouseReport{3, 4, false, true}},
+     "{press 1,2}{release 1,2}{press 3,4}{release 3,4}"},
+    {"other buttons between them are left out",
+     "",
+     {MouseReport{1, 2, true, false}, MouseReport{1, 2, false, false},
+      MouseReport{1, 2, false, true}},
+     "{press 1,2}{release 1,2}"},
+    {"Esc, then a click", "\x1b", {MouseReport{4, 9, true, false}}, "{Esc}{press 4,9}"},
+};
+
+TEST(DecodeInput, MouseReportsReadTogetherAllArrive) {
+  for (const auto& c : kMouseRunCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.before);
+    terminal.pending.push_back(FKey(kCodeMouse));
+    terminal.mouseReports = c.reports;
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
   }
 }
 
