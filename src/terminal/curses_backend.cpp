@@ -3,6 +3,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,9 +33,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultEscapeDelayMs = 25;
-constexpr int kSignalPollMs = 100;
-// wget_wch failing at once this many times in a row means the terminal is gone.
+// The terminal reporting input this many times in a row that curses then
+// cannot read means the terminal is gone.
 constexpr int kLostTerminalErrors = 20;
+// getmouse hands out the reports of one read newest first, one at a time.
+constexpr int kMaxMouseReports = 16;
 constexpr std::size_t kColorKeys = 16 * 16;
 
 std::string TerminfoString(const char* capability) {
@@ -189,6 +195,24 @@ bool IsShade(char32_t ch) {
   return (ch >= U'\u2591' && ch <= U'\u2593') || ch == U'\u2588';
 }
 
+// NO_COLOR set and not empty: the user asks for no colours at all.
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+bool Utf8Locale() {
+  return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
+// A terminal that hung up or whose descriptor broke: no input can come.
+bool TerminalGone(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+enum class Readiness : std::int16_t { Input, Woken, TimedOut, HungUp };
+
 }  // namespace
 
 // Owns the curses screen and everything that must end with it. Invariant:
@@ -202,6 +226,8 @@ class CursesTerminal {
   tk::TerminalSize Size() const;
   void Present(const tk::CellGrid& frame, const tk::CursorState& cursor);
   std::optional<tk::Event> NextEvent(int timeoutMs);
+  // Safe from any thread: only a flag and a poll of the terminal.
+  bool EndRequestedFromAnyThread() const;
 
  private:
   CursesTerminal(int fd, std::unique_ptr<TerminalGuard> guard);
@@ -209,9 +235,15 @@ class CursesTerminal {
   void SetUpInput();
   void SetUpColors();
 
+  bool EndRequested() const;
+  // Input curses has read or can read without waiting.
+  std::optional<RawInput> TakeInput();
+  // Sleeps until the terminal has input, a signal arrived or `timeoutMs`
+  // passed (never when negative).
+  Readiness WaitForInput(int timeoutMs);
+  // The next input within `timeoutMs` (forever when negative); nothing when
+  // the time passed, a termination signal arrived or the terminal is gone.
   std::optional<RawInput> Read(int timeoutMs);
-  // One wait of at most `waitMs`; input the look-ahead left over comes first.
-  std::optional<RawInput> Await(int waitMs);
   std::optional<tk::Event> Deliver(const Decoded& decoded);
   DecodeContext Context();
   bool Suspend();
@@ -228,7 +260,9 @@ class CursesTerminal {
   SCREEN* screen_ = nullptr;
   int escapeDelayMs_ = kDefaultEscapeDelayMs;
   std::optional<RawInput> leftover_;
-  int quickErrors_ = 0;
+  std::deque<tk::Event> pending_;  // decoded together with an earlier event
+  int unreadableInputs_ = 0;
+  bool lost_ = false;
 
   ColorDepth depth_ = ColorDepth::None;
   bool defaultColors_ = false;
@@ -286,12 +320,23 @@ bool CursesTerminal::Begin(std::string& error) {
     return false;
   }
   const char* termName = std::getenv("TERM");
+  // The size comes from the terminal alone, at the start and after every
+  // resize: a stale LINES or COLUMNS, which curses would prefer, could
+  // misplace the form or fail the start. The program starts no other
+  // process that could miss them.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
   screen_ = newterm(termName, out_, in_);
   if (screen_ == nullptr) {
     error = std::string("Unknown terminal type \"") + termName + "\"";
     return false;
   }
+  if (TerminfoString("cup").empty()) {
+    error = std::string("The terminal type \"") + termName + "\" cannot move the cursor";
+    return false;
+  }
   guard_->ArmEmergencyRestore(LeaveSequence());
+  guard_->WakeOnResize();
   SetUpInput();
   SetUpColors();
   return true;
@@ -324,7 +369,7 @@ void CursesTerminal::SetUpInput() {
 }
 
 void CursesTerminal::SetUpColors() {
-  if (!has_colors() || start_color() != OK)
+  if (NoColorAsked() || !has_colors() || start_color() != OK)
     return;
   depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
   // With the terminal's default colours as pair 0, curses need not reset the
@@ -450,13 +495,67 @@ void CursesTerminal::PlaceCursor(const tk::CursorState& cursor, int rows, int co
     cursorVisibility_ = wanted;
 }
 
-std::optional<RawInput> CursesTerminal::Read(int timeoutMs) {
-  wtimeout(stdscr, timeoutMs);
-  wint_t code = 0;
-  const int status = wget_wch(stdscr, &code);
-  if (status == ERR)
+bool CursesTerminal::EndRequested() const {
+  return lost_ || TerminalGuard::QuitRequested();
+}
+
+bool CursesTerminal::EndRequestedFromAnyThread() const {
+  return TerminalGuard::QuitRequested() || TerminalGone(fileno(in_));
+}
+
+std::optional<RawInput> CursesTerminal::TakeInput() {
+  wtimeout(stdscr, 0);
+  const int code = wgetch(stdscr);
+  if (code == ERR)
     return std::nullopt;
-  return RawInput{status == KEY_CODE_YES, static_cast<std::int32_t>(code)};
+  return RawInput{code >= KEY_MIN, static_cast<std::int32_t>(code)};
+}
+
+Readiness CursesTerminal::WaitForInput(int timeoutMs) {
+  std::array<pollfd, 2> watched{{{fileno(in_), POLLIN, 0}, {guard_->WakeFd(), POLLIN, 0}}};
+  const int ready = poll(watched.data(), watched.size(), timeoutMs);
+  if (ready < 0)
+    return errno == EINTR ? Readiness::Woken : Readiness::HungUp;
+  if (ready == 0)
+    return Readiness::TimedOut;
+  if (watched[1].revents & POLLIN) {
+    guard_->DrainWakeUps();
+    return Readiness::Woken;
+  }
+  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+    return Readiness::HungUp;
+  return Readiness::Input;
+}
+
+std::optional<RawInput> CursesTerminal::Read(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  bool inputReported = false;
+  for (;;) {
+    if (auto input = TakeInput()) {
+      unreadableInputs_ = 0;
+      return input;
+    }
+    if (inputReported && ++unreadableInputs_ >= kLostTerminalErrors)
+      lost_ = true;
+    if (EndRequested())
+      return std::nullopt;
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto remaining =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (remaining <= 0)
+        return std::nullopt;
+      wait = static_cast<int>(remaining);
+    }
+    // A resize shows as KEY_RESIZE and a termination signal as the flag, both
+    // seen on the next turn.
+    const Readiness readiness = WaitForInput(wait);
+    if (readiness == Readiness::HungUp)
+      lost_ = true;
+    if (readiness == Readiness::TimedOut)
+      return std::nullopt;
+    inputReported = readiness == Readiness::Input;
+  }
 }
 
 DecodeContext CursesTerminal::Context() {
@@ -466,15 +565,23 @@ DecodeContext CursesTerminal::Context() {
     const char* name = keyname(code);
     return name != nullptr ? std::string_view(name) : std::string_view();
   };
-  context.mouse = []() -> std::optional<MouseReport> {
+  context.mouse = [] {
+    std::vector<MouseReport> reports;
     MEVENT event{};
-    if (getmouse(&event) != OK)
-      return std::nullopt;
-    return MouseReport{static_cast<std::int16_t>(event.y), static_cast<std::int16_t>(event.x),
-                       (event.bstate & BUTTON1_PRESSED) != 0,
-                       (event.bstate & BUTTON1_RELEASED) != 0};
+    while (reports.size() < kMaxMouseReports && getmouse(&event) == OK) {
+      reports.push_back({static_cast<std::int16_t>(event.y), static_cast<std::int16_t>(event.x),
+                         (event.bstate & BUTTON1_PRESSED) != 0,
+                         (event.bstate & BUTTON1_RELEASED) != 0});
+    }
+    std::reverse(reports.begin(), reports.end());
+    return reports;
   };
   context.size = [this] { return Size(); };
+  context.utf8 = Utf8Locale();
+  context.narrow = [](std::uint8_t byte) -> std::optional<char32_t> {
+    const wint_t wide = btowc(byte);
+    return wide == WEOF ? std::nullopt : std::optional<char32_t>(static_cast<char32_t>(wide));
+  };
   return context;
 }
 
@@ -502,19 +609,9 @@ bool CursesTerminal::Suspend() {
   return true;
 }
 
-std::optional<RawInput> CursesTerminal::Await(int waitMs) {
-  if (leftover_)
-    return std::exchange(leftover_, std::nullopt);
-  const auto started = Clock::now();
-  auto input = Read(waitMs);
-  const bool failedAtOnce =
-      !input && waitMs >= 10 && Clock::now() - started < std::chrono::milliseconds(1);
-  quickErrors_ = failedAtOnce ? quickErrors_ + 1 : 0;
-  return input;
-}
-
 std::optional<tk::Event> CursesTerminal::Deliver(const Decoded& decoded) {
   leftover_ = decoded.leftover;
+  pending_.insert(pending_.end(), decoded.following.begin(), decoded.following.end());
   switch (decoded.kind) {
     case Decoded::Kind::Suspend:
       if (Suspend())
@@ -534,18 +631,30 @@ std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   const DecodeContext context = Context();
   for (;;) {
-    if (TerminalGuard::QuitRequested() || quickErrors_ >= kLostTerminalErrors)
+    if (EndRequested())
       return tk::QuitEvent{};
-    const auto remaining =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    const int wait = timeoutMs < 0
-                         ? kSignalPollMs
-                         : static_cast<int>(std::clamp<long long>(remaining, 0, kSignalPollMs));
-    if (const auto input = Await(wait)) {
-      if (auto event = Deliver(DecodeInput(*input, context)))
-        return event;
+    if (!pending_.empty()) {
+      tk::Event event = pending_.front();
+      pending_.pop_front();
+      return event;
     }
-    if (timeoutMs >= 0 && Clock::now() >= deadline && !leftover_)
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      wait = static_cast<int>(std::max<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
+          0));
+    }
+    const auto input = leftover_ ? std::exchange(leftover_, std::nullopt) : Read(wait);
+    if (input) {
+      const Decoded decoded = DecodeInput(*input, context);
+      // A sequence cut short by a termination signal is dropped.
+      if (EndRequested())
+        return tk::QuitEvent{};
+      if (auto event = Deliver(decoded))
+        return event;
+      continue;
+    }
+    if (timeoutMs >= 0 && Clock::now() >= deadline)
       return std::nullopt;
   }
 }
@@ -576,6 +685,14 @@ std::optional<tk::Event> CursesBackend::NextEvent(int timeoutMs) {
 
 void CursesBackend::Bell() {
   beep();
+}
+
+bool CursesBackend::EndRequested() const {
+  return terminal_->EndRequestedFromAnyThread();
+}
+
+void CursesBackend::EndByQuitSignal() {
+  term::EndByQuitSignal();
 }
 
 }  // namespace term

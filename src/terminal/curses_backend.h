@@ -17,8 +17,10 @@ class CursesTerminal;
 class CursesBackend final : public tk::Backend {
  public:
   // Starts curses on the controlling terminal. Returns nullptr and a message
-  // in `error` when that is impossible (no terminal, TERM unset or unknown,
-  // another backend open). The caller sets the locale (setlocale) first.
+  // in `error` when that is impossible (no terminal, TERM unset or unknown, a
+  // terminal type that cannot move the cursor, another backend open). The
+  // size the terminal reports wins over LINES and COLUMNS; NO_COLOR (set and
+  // not empty) draws without colours. The caller sets the locale first.
   static std::unique_ptr<CursesBackend> Open(std::string& error);
   CursesBackend(const CursesBackend&) = delete;
   CursesBackend& operator=(const CursesBackend&) = delete;
@@ -29,10 +31,19 @@ class CursesBackend final : public tk::Backend {
   // Sends only the cells that changed since the previous call (all of them
   // after a resize or a resume), then places the cursor, in one update.
   void Present(const tk::CellGrid& frame, const tk::CursorState& cursor) override;
-  // Waits at most `timeoutMs` (forever when negative). Wakes at least every
-  // 100 ms to see whether a termination signal arrived (then a QuitEvent).
+  // Waits at most `timeoutMs` (forever when negative), asleep until input, a
+  // resize or a signal arrives. A termination signal or a terminal that hung
+  // up gives a QuitEvent at once, also in the middle of an escape sequence.
   std::optional<tk::Event> NextEvent(int timeoutMs) override;
   void Bell() override;
+
+  // True once a termination signal arrived or the terminal hung up, when the
+  // program should end as soon as it can. Safe to call from any thread.
+  bool EndRequested() const;
+  // After the backend is gone: when a termination signal ended it, ends the
+  // process by that signal (status 128 + n, as a shell reports it); returns
+  // otherwise.
+  static void EndByQuitSignal();
 
  private:
   explicit CursesBackend(std::unique_ptr<CursesTerminal> terminal);

@@ -82,7 +82,8 @@ void Application::DispatchPending() {
 void Application::RunLoop(const std::function<bool()>& finished) {
   ++loopDepth_;
   while (!finished()) {
-    const std::optional<Event> event = backend_.NextEvent(250);
+    // Nothing happens between events, so the loop sleeps until the next one.
+    const std::optional<Event> event = backend_.NextEvent(kWaitForever);
     if (!event) {
       if (backend_.Drained())
         break;

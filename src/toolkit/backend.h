@@ -13,6 +13,8 @@ struct TerminalSize {
   std::int16_t columns = 0;
 };
 
+inline constexpr int kWaitForever = -1;
+
 struct CursorState {
   std::int16_t line = 0;
   std::int16_t column = 0;
@@ -30,7 +32,8 @@ class Backend {
   // Shows `frame` at the top left of the terminal (cells beyond the terminal
   // are cut, terminal cells beyond the frame are blank) and places the cursor.
   virtual void Present(const CellGrid& frame, const CursorState& cursor) = 0;
-  // The next input event, or nothing when `timeoutMs` passed without one.
+  // The next input event, or nothing when `timeoutMs` passed without one;
+  // kWaitForever waits as long as it takes.
   virtual std::optional<Event> NextEvent(int timeoutMs) = 0;
   // The console bell.
   virtual void Bell() = 0;

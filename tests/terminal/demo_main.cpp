@@ -201,11 +201,7 @@ int RunForm(tk::Backend& backend) {
   return app.Run(form);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  const Options options = ParseOptions(argc, argv);
+int RunDemo(const Options& options) {
   std::string error;
   auto backend = term::CursesBackend::Open(error);
   if (!backend) {
@@ -230,4 +226,13 @@ int main(int argc, char** argv) {
     Apply(*event, state, options, *backend);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const int status = RunDemo(ParseOptions(argc, argv));
+  term::CursesBackend::EndByQuitSignal();
+  return status;
 }
