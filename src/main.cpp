@@ -7,8 +7,9 @@
 #include "terminal/curses_backend.h"
 #include "toolkit/application.h"
 
-int main() {
-  std::setlocale(LC_ALL, "");
+namespace {
+
+int RunMainForm() {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
@@ -17,6 +18,17 @@ int main() {
   }
   tk::Application app(*terminal);
   printer::CupsPrinter printer;
+  // A print gives up at once when the program is asked to end.
+  printer.GiveUpWhen([&terminal] { return terminal->EndRequested(); });
   mainform::DisplayForm frmDisplay(app, printer);
   return app.Run(frmDisplay);
+}
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  const int status = RunMainForm();
+  term::CursesBackend::EndByQuitSignal();
+  return status;
 }

@@ -1,16 +1,29 @@
 #include "printer/cups_printer.h"
 
+#include "printer/received_bytes.h"
+
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace printer {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kJobTitle = "Quantora";
+// How often the watchdog looks at the deadline, the give-up callback and the
+// bytes received.
+constexpr std::chrono::milliseconds kWatchInterval{20};
 
 // libcups would otherwise ask for a password on the terminal, which blocks
 // without bound and garbles the screen; refusing makes the request fail.
@@ -36,6 +49,7 @@ struct CupsPrinter::Library {
   decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::httpConnect2) httpConnect2 = nullptr;
+  decltype(&::httpGetFd) httpGetFd = nullptr;
   decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
   decltype(&::ippPort) ippPort = nullptr;
 
@@ -69,6 +83,7 @@ struct CupsPrinter::Library {
            Resolve(handle, "cupsWriteRequestData", writeRequestData) &&
            Resolve(handle, "httpClose", httpClose) &&
            Resolve(handle, "httpConnect2", httpConnect2) &&
+           Resolve(handle, "httpGetFd", httpGetFd) &&
            Resolve(handle, "httpSetTimeout", httpSetTimeout) && Resolve(handle, "ippPort", ippPort);
   }
 
@@ -79,12 +94,85 @@ struct CupsPrinter::Library {
   }
 };
 
+// Cuts a document's connection from a thread of its own once the document's
+// deadline has passed, the give-up callback says so or the connection has
+// received more than kMaxReplyBytes: the libcups call blocked on it or busy
+// reading from it then fails at once, and so does every later one. Invariant:
+// `fd_` is the socket of the connection in use or -1; it is shut down only
+// while `mutex_` is held, and forgotten (Watch(-1)) before it is closed.
+class CupsPrinter::Watchdog {
+ public:
+  Watchdog(Clock::time_point deadline, std::function<bool()> giveUp)
+      : deadline_(deadline), giveUp_(std::move(giveUp)) {
+    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+  }
+  ~Watchdog() {
+    thread_.request_stop();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  void Watch(int fd) {
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    if (fired_)
+      Cut();
+  }
+  bool Fired() const { return fired_; }
+  Clock::time_point Deadline() const { return deadline_; }
+  // For httpConnect2, which gives up connecting once it reads non-zero here.
+  int* ConnectCancel() { return &connectCancel_; }
+
+ private:
+  void Run(const std::stop_token& stop) {
+    std::mutex waitMutex;
+    std::condition_variable_any wake;
+    std::unique_lock waitLock(waitMutex);
+    while (!fired_ && !stop.stop_requested()) {
+      wake.wait_for(waitLock, stop, kWatchInterval, [] { return false; });
+      if (!stop.stop_requested() && Due())
+        Fire();
+    }
+  }
+
+  bool Due() {
+    if (Clock::now() >= deadline_ || (giveUp_ && giveUp_()))
+      return true;
+    std::lock_guard lock(mutex_);
+    return fd_ >= 0 && ReceivedBytes(fd_) > kMaxReplyBytes;
+  }
+
+  void Fire() {
+    std::lock_guard lock(mutex_);
+    fired_ = true;
+    connectCancel_ = 1;
+    Cut();
+  }
+
+  void Cut() {
+    if (fd_ >= 0)
+      shutdown(fd_, SHUT_RDWR);
+  }
+
+  const Clock::time_point deadline_;
+  const std::function<bool()> giveUp_;
+  std::mutex mutex_;
+  int fd_ = -1;
+  int connectCancel_ = 0;
+  std::atomic<bool> fired_{false};
+  std::jthread thread_;
+};
+
 // One print job on its own connection. Invariant: `http_` is null or an open
-// connection whose every wait is bounded by the timeout; `jobId_` is non-zero
-// from a successful cupsCreateJob until the job is finished or cancelled.
+// connection whose every wait is bounded by the timeout and watched by
+// `watchdog_`; `jobId_` is non-zero from a successful cupsCreateJob until the
+// job is finished or cancelled.
 class CupsPrinter::Job {
  public:
-  Job(const Library& cups, std::chrono::milliseconds timeout) : cups_(cups), timeout_(timeout) {}
+  Job(const Library& cups, std::chrono::milliseconds timeout, Clock::time_point deadline,
+      std::function<bool()> giveUp)
+      : cups_(cups), timeout_(timeout), watchdog_(deadline, std::move(giveUp)) {}
   ~Job() { Disconnect(); }
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
@@ -127,14 +215,14 @@ class CupsPrinter::Job {
   }
 
   // The connection in use is mid-request, so the cancel goes over a fresh one.
-  // Not tried when the server stopped answering, which would only cost another
-  // timeout. Returns the job still to be cancelled, if any.
+  // Not tried when the server stopped answering or misbehaved, which would
+  // only cost more time. Returns the job still to be cancelled, if any.
   JobRef Cancel() {
     Disconnect();
     if (jobId_ == 0) {
       return {};
     }
-    if (timedOut_ || !Connect() ||
+    if (timedOut_ || watchdog_.Fired() || !Connect() ||
         cups_.cancelJob2(http_, destination_.c_str(), jobId_, 0) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       return {destination_, jobId_};
     }
@@ -150,13 +238,19 @@ class CupsPrinter::Job {
   // libcups sets SIGPIPE to be ignored when it first connects, so a server
   // that closes its end makes a write fail instead of ending the program.
   bool Connect() {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(watchdog_.Deadline() - Clock::now());
+    if (watchdog_.Fired() || left.count() <= 0) {
+      return false;
+    }
     cups_.setPasswordCB2(&NoPassword, nullptr);
-    const int milliseconds = static_cast<int>(timeout_.count());
+    const int milliseconds = static_cast<int>(std::min(timeout_, left).count());
     http_ = cups_.httpConnect2(cups_.server(), cups_.ippPort(), nullptr, AF_UNSPEC,
-                               cups_.encryption(), 1, milliseconds, nullptr);
+                               cups_.encryption(), 1, milliseconds, watchdog_.ConnectCancel());
     if (http_ == nullptr) {
       return false;
     }
+    watchdog_.Watch(cups_.httpGetFd(http_));
     cups_.httpSetTimeout(http_, std::chrono::duration<double>(timeout_).count(), &Job::GiveUp,
                          this);
     return true;
@@ -164,6 +258,7 @@ class CupsPrinter::Job {
 
   void Disconnect() {
     if (http_ != nullptr) {
+      watchdog_.Watch(-1);
       cups_.httpClose(http_);
       http_ = nullptr;
     }
@@ -186,16 +281,19 @@ class CupsPrinter::Job {
 
   const Library& cups_;
   std::chrono::milliseconds timeout_;
+  Watchdog watchdog_;
   http_t* http_ = nullptr;
   std::string destination_;
   std::int32_t jobId_ = 0;
   bool timedOut_ = false;
 };
 
-CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout) : CupsPrinter(timeout, kLibraryFile) {}
+CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
+    : CupsPrinter(timeout, kLibraryFile, deadline) {}
 
-CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::string libraryFile)
-    : timeout_(timeout), libraryFile_(std::move(libraryFile)) {}
+CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::string libraryFile,
+                         std::chrono::milliseconds deadline)
+    : timeout_(timeout), deadline_(deadline), libraryFile_(std::move(libraryFile)) {}
 
 CupsPrinter::~CupsPrinter() {
   if (job_) {
@@ -211,7 +309,7 @@ bool CupsPrinter::Write(std::string_view text) {
         return false;
       }
     }
-    job_ = std::make_unique<Job>(*library_, timeout_);
+    job_ = std::make_unique<Job>(*library_, timeout_, Clock::now() + deadline_, giveUp_);
     if (!job_->Open(uncancelled_)) {
       Abandon();
       return false;
