@@ -131,13 +131,14 @@ QuantoraPane::QuantoraPane(const PaneOptions& options) {
   // mouse report or key sequence over in parts: a longer escape delay keeps
   // the parts of one sequence together.
   // No console mouse server answers inside tmux: keep curses from asking
-  // one (libgpm) under TERM=linux. The inner shell writes its pid and then
-  // becomes the program, so signals reach the program itself.
+  // one (libgpm) under TERM=linux. The slow unwinder lets the suppressions
+  // see through libraries without frame pointers. The inner shell writes its
+  // pid and then becomes the program, so signals reach the program itself.
   const std::string program =
       "echo $$ > " + Path("pid") +
       "; exec env ESCDELAY=200 NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" +
-      Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale + " TERM=" + options.term + " " +
-      options.environment + " " + Quote(QUANTORA_PATH);
+      Quote(LSAN_SUPPRESSIONS_PATH) + ":fast_unwind_on_malloc=0 LC_ALL=" + options.locale +
+      " TERM=" + options.term + " " + options.environment + " " + Quote(QUANTORA_PATH);
   const std::string run = "bash --norc -c " + Quote(program);
   testsupport::PaneScriptOptions scriptOptions;
   scriptOptions.jobControl = options.jobControl;

@@ -2,7 +2,9 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,15 +21,20 @@ struct SignalCase {
   const char* name;
   int signal;  // 0: the interrupt key Ctrl+C, which the raw terminal delivers as a key
 };
-constexpr SignalCase kSignalCases[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl+C", 0}};
+const SignalCase kSignalCases[] = {
+    {"SIGTERM", SIGTERM},     {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},     {"SIGQUIT", SIGQUIT},
+    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},   {"SIGXCPU", SIGXCPU},
+    {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGRTMIN", SIGRTMIN}, {"Ctrl+C", 0},
+};
 
+// Each signal restores the terminal and then ends the program by itself, so
+// the shell reports 128 + n.
 TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
   for (const auto& c : kSignalCases) {
     SCOPED_TRACE(c.name);
     QuantoraPane pane(OnTerminal("xterm-256color"));
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-    EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
+    EXPECT_EQ(pane.Display("#{alternate_on} #{mouse_any_flag}"), "1 1\n");
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
     if (c.signal == 0) {
@@ -36,10 +43,45 @@ TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
       ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
     }
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
-    EXPECT_FALSE(pane.ExitStatus().empty());
+    if (c.signal == 0) {
+      EXPECT_FALSE(pane.ExitStatus().empty());
+    } else {
+      EXPECT_EQ(pane.ExitStatus(), std::to_string(128 + c.signal) + "\n");
+    }
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
   }
+}
+
+// A closed pipe is no reason to end: the program goes on.
+TEST_F(TerminalE2e, SigpipeIsIgnored) {
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  const pid_t pid = pane.ProgramPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGPIPE), 0) << std::strerror(errno);
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ExitWithAltX(pane);
+}
+
+// With curses waiting for the rest of an escape sequence (a long ESCDELAY),
+// a signal still ends the program at once.
+TEST_F(TerminalE2e, SignalDuringAnEscapeSequenceEndsAtOnce) {
+  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  options.environment = "ESCDELAY=60000";
+  QuantoraPane pane(options);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  const pid_t pid = pane.ProgramPid();
+  ASSERT_GT(pid, 0);
+  // The beginning of a modified cursor key, whose rest never comes.
+  pane.Type("\033[1;");
+  ASSERT_EQ(kill(pid, SIGTERM), 0) << std::strerror(errno);
+  ASSERT_TRUE(e2e::PollUntil([&] { return !pane.ExitStatus().empty(); }, std::chrono::seconds(10)))
+      << pane.Screen();
+  EXPECT_EQ(pane.ExitStatus(), "143\n");
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
 }
 
 TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
@@ -64,6 +106,51 @@ TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
   pane.Type("c");
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("46.026(1)")) << pane.Screen();  // H2O2C
+  ExitWithAltX(pane);
+}
+
+// Completed system calls in strace's log: "PID name(arguments) = result".
+int CompletedCalls(const std::string& log) {
+  int calls = 0;
+  std::size_t at = 0;
+  while ((at = log.find(") = ", at)) != std::string::npos) {
+    ++calls;
+    ++at;
+  }
+  return calls;
+}
+
+// With nothing to do the program sleeps in one wait: strace, watching it for
+// three seconds, sees no system call at all (a loop waking every 100 ms would
+// show some thirty). Then a key still wakes it.
+TEST_F(TerminalE2e, IdleProgramMakesNoSystemCall) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed";
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.SettledScreen();
+  const pid_t pid = pane.ProgramPid();
+  ASSERT_GT(pid, 0);
+  const std::string log = e2e::RunCommand("timeout -s INT 3 strace -f -p " + std::to_string(pid) +
+                                          " -o /dev/stdout 2>&1");
+  ASSERT_NE(log.find("attached"), std::string::npos) << log;
+  EXPECT_EQ(CompletedCalls(log), 0) << log;
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ExitWithAltX(pane);
+}
+
+// On the Linux console curses asks the console mouse library, whose own
+// allocations the sanitizer build must not report as the program's leaks.
+TEST_F(TerminalE2e, LinuxConsoleWithItsMouseLibraryEndsCleanly) {
+  e2e::PaneOptions options = OnTerminal("linux");
+  options.environment = "NCURSES_GPM_TERMS=linux";
+  QuantoraPane pane(options);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
   ExitWithAltX(pane);
 }
 

@@ -156,19 +156,26 @@ TEST_F(TerminalE2eTmux, ResizeBelowTheMinimumAndBackKeepsTheState) {
 TEST_F(TerminalE2eTmux, ColorsReachTheTerminal) {
   struct Case {
     const char* term;
+    const char* environment;
     const char* titleStyle;
     const char* fieldStyle;
   };
   // tmux reports the cells' styles. Title: bright white on magenta; on the
   // 8-colour console bold white on magenta; without colour reverse video.
   // The focused field (background 14): bright yellow; yellow; reverse and bold.
+  // NO_COLOR asks for the colourless attributes, when it is not empty.
   constexpr Case kCases[] = {
-      {"xterm-256color", "\033[97m\033[45m Terminal demo", "Typed: \033[103mab"},
-      {"linux", "\033[1m\033[37m\033[45m Terminal demo", "Typed: \033[43mab"},
-      {"vt100", "\033[7m Terminal demo", "Typed: \033[1;7mab"}};
+      {"xterm-256color", "", "\033[97m\033[45m Terminal demo", "Typed: \033[103mab"},
+      {"linux", "", "\033[1m\033[37m\033[45m Terminal demo", "Typed: \033[43mab"},
+      {"vt100", "", "\033[7m Terminal demo", "Typed: \033[1;7mab"},
+      {"xterm-256color", "NO_COLOR=1", "\033[7m Terminal demo", "Typed: \033[1;7mab"},
+      {"linux", "NO_COLOR=yes", "\033[7m Terminal demo", "Typed: \033[1;7mab"},
+      {"xterm-256color", "NO_COLOR=", "\033[97m\033[45m Terminal demo", "Typed: \033[103mab"}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.term);
-    DemoPane pane(OnTerminal(c.term));
+    SCOPED_TRACE(std::string(c.term) + " " + c.environment);
+    PaneOptions options = OnTerminal(c.term);
+    options.environment = c.environment;
+    DemoPane pane(options);
     ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
     pane.Type("ab");
     ASSERT_TRUE(pane.WaitForScreen("Typed: ab")) << pane.Screen();
@@ -186,11 +193,16 @@ struct EndCase {
   const char* status;
 };
 
-constexpr EndCase kEndCases[] = {
-    {"SIGTERM", SIGTERM, false, "0\n"},
-    {"SIGTERM, cursor hidden", SIGTERM, true, "0\n"},
-    {"SIGHUP", SIGHUP, false, "0\n"},
-    {"SIGINT", SIGINT, false, "0\n"},
+// A signal ends the program by that signal: the shell reports 128 + n.
+const EndCase kEndCases[] = {
+    {"SIGTERM", SIGTERM, false, "143\n"},
+    {"SIGTERM, cursor hidden", SIGTERM, true, "143\n"},
+    {"SIGHUP", SIGHUP, false, "129\n"},
+    {"SIGINT", SIGINT, false, "130\n"},
+    {"SIGQUIT", SIGQUIT, false, "131\n"},
+    {"SIGUSR1", SIGUSR1, false, "138\n"},
+    {"SIGALRM", SIGALRM, false, "142\n"},
+    {"first real-time signal", SIGRTMIN, false, nullptr},
     {"SIGABRT, cursor hidden", SIGABRT, true, "134\n"},
     {"uncaught exception", 0, false, "134\n"},
 };
@@ -212,7 +224,9 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
       pane.Type("!");
     }
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
-    EXPECT_EQ(pane.File("status"), c.status);
+    const std::string status =
+        c.status != nullptr ? c.status : std::to_string(128 + c.signal) + "\n";
+    EXPECT_EQ(pane.File("status"), status);
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display(modes), "0 1 0 0\n");
   }
@@ -241,7 +255,8 @@ TEST_F(TerminalE2eTmux, UnusableTerminalTypeIsReportedAndChangesNothing) {
     const char* message;
   };
   constexpr Case kCases[] = {{"no-such-terminal", "Unknown terminal type \"no-such-terminal\""},
-                             {"", "TERM is not set"}};
+                             {"", "TERM is not set"},
+                             {"dumb", "The terminal type \"dumb\" cannot move the cursor"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
     DemoPane pane(OnTerminal(c.term));
@@ -249,6 +264,22 @@ TEST_F(TerminalE2eTmux, UnusableTerminalTypeIsReportedAndChangesNothing) {
     EXPECT_EQ(pane.File("status"), "1\n");
     EXPECT_NE(pane.Screen().find(c.message), std::string::npos) << pane.Screen();
     EXPECT_EQ(pane.File("after"), pane.File("before"));
+  }
+}
+
+// LINES and COLUMNS that disagree with the terminal neither fail the start
+// nor hide the size the terminal really has, before and after a resize.
+TEST_F(TerminalE2eTmux, TheTerminalsOwnSizeWinsOverLinesAndColumns) {
+  constexpr const char* kSettings[] = {"LINES=43 COLUMNS=132", "LINES=10 COLUMNS=20",
+                                       "LINES=99999 COLUMNS=99999", "LINES=abc"};
+  for (const char* setting : kSettings) {
+    SCOPED_TRACE(setting);
+    PaneOptions options = OnTerminal("xterm-256color");
+    options.environment = setting;
+    DemoPane pane(options);
+    ASSERT_TRUE(pane.WaitForScreen("Size: 80x25")) << pane.Screen();
+    pane.Tmux("resize-window -t demo -x 100 -y 30");
+    EXPECT_TRUE(pane.WaitForScreen("Size: 100x30")) << pane.Screen();
   }
 }
 

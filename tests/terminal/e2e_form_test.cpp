@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tmux_pane.h"
@@ -55,20 +56,24 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
-// A left-button click at a 1-based cell in the mouse encoding of `term`.
-void Click(const DemoPane& pane, const std::string& term, ScreenPosition at) {
+// The press and the release of a left-button click at a 1-based cell, in
+// the mouse encoding of `term`.
+std::pair<std::string, std::string> ClickReports(const std::string& term, ScreenPosition at) {
   if (term == "xterm-256color") {
     const std::string cell = std::to_string(at.column) + ";" + std::to_string(at.line);
-    pane.Bytes(Hex("\033[<0;" + cell + "M"));
-    pane.Bytes(Hex("\033[<0;" + cell + "m"));
-    return;
+    return {"\033[<0;" + cell + "M", "\033[<0;" + cell + "m"};
   }
   const auto x10 = [&](int button) {
     return std::string("\033[M") + static_cast<char>(32 + button) +
            static_cast<char>(32 + at.column) + static_cast<char>(32 + at.line);
   };
-  pane.Bytes(Hex(x10(0)));
-  pane.Bytes(Hex(x10(3)));
+  return {x10(0), x10(3)};
+}
+
+void Click(const DemoPane& pane, const std::string& term, ScreenPosition at) {
+  const auto [press, release] = ClickReports(term, at);
+  pane.Bytes(Hex(press));
+  pane.Bytes(Hex(release));
 }
 
 class FormE2e : public ::testing::TestWithParam<const char*> {
@@ -121,8 +126,58 @@ TEST_P(FormE2eTmux, MouseClicksFocusTheFieldAndPressTheButton) {
   EXPECT_TRUE(pane.WaitForScreen("Text:  abc")) << pane.Screen();
 }
 
+// A touchpad tap or a slow link delivers the press and the release in one
+// read: still one click.
+TEST_P(FormE2eTmux, ClickSentAsOneWritePressesTheButton) {
+  const std::string term = GetParam();
+  DemoPane pane(OnTerminal(GetParam(), kFormArgs));
+  ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
+  const auto button = Find(pane.Screen(), "Press ");
+  ASSERT_TRUE(button.has_value()) << pane.Screen();
+  const auto [press, release] = ClickReports(term, *button);
+  pane.Bytes(Hex(press + release));
+  ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: ")) << pane.Screen();
+  pane.Bytes(Hex(press + release + press + release));
+  EXPECT_TRUE(pane.WaitForScreen("Presses: 3 text: ")) << pane.Screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(MouseEncodings, FormE2eTmux,
                          ::testing::Values("xterm-256color", "tmux-256color"));
+
+struct ReplyCase {
+  const char* what;
+  std::string bytes;  // sent as one write into the focused text field
+  const char* typed;  // what of them the field takes
+};
+
+// Alt+P presses the demo's button: a reply taken for it would show.
+const ReplyCase kReplyCases[] = {
+    {"device control string", "\033P1$r0m\033\\", ""},
+    {"version reply", "\033P>|tmux 3.3a\033\\", ""},
+    {"colour reply ended by BEL", "\033]11;rgb:0000/0000/0000\007", ""},
+    {"application program command", "\033_Gi=31;OK\033\\", ""},
+    {"privacy message", "\033^note\033\\", ""},
+    {"long device control string", "\033Pp" + std::string(3000, 'q') + "\033\\", ""},
+    {"control sequence of 60 bytes", "\033[" + std::string(57, '1') + "~", ""},
+    {"paste with an invalid byte",
+     "ab\xff"
+     "cd",
+     "abcd"},
+};
+
+TEST_P(FormE2e, TerminalRepliesNeverActAsKeys) {
+  DemoPane pane(OnTerminal(GetParam(), kFormArgs));
+  ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
+  std::string field;
+  for (const auto& c : kReplyCases) {
+    SCOPED_TRACE(c.what);
+    pane.Bytes(Hex(c.bytes));
+    pane.Type("x");
+    field += std::string(c.typed) + "x";
+    EXPECT_TRUE(pane.WaitForScreen("Text:  " + field + " ")) << pane.Screen();
+    EXPECT_NE(pane.Screen().find("Presses: 0"), std::string::npos) << pane.Screen();
+  }
+}
 
 class FormE2eSizes : public ::testing::Test {
  protected:
@@ -230,7 +285,7 @@ TEST_F(FormE2eSizes, SigtermInTheToolkitLoopRestores) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0) << std::strerror(errno);
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
-  EXPECT_EQ(pane.File("status"), "0\n");
+  EXPECT_EQ(pane.File("status"), "143\n");  // 128 + SIGTERM
   EXPECT_EQ(pane.File("after"), pane.File("before"));
   EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
 }

@@ -33,11 +33,13 @@ DemoPane::DemoPane(const PaneOptions& options) {
   // mouse report or key sequence over in parts: a longer escape delay keeps
   // the parts of one sequence together.
   // No console mouse server answers inside tmux: keep curses from asking
-  // one (libgpm) under TERM=linux.
-  const std::string demo = "env ESCDELAY=200 NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" +
-                           Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale +
-                           " TERM=" + options.term + " " + Quote(TERMINAL_DEMO_PATH) +
-                           " --pid-file " + Path("pid") + " " + options.demoArgs;
+  // one (libgpm) under TERM=linux. The slow unwinder lets the suppressions
+  // see through libraries without frame pointers.
+  const std::string demo =
+      "env ESCDELAY=200 NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" +
+      Quote(LSAN_SUPPRESSIONS_PATH) + ":fast_unwind_on_malloc=0 LC_ALL=" + options.locale +
+      " TERM=" + options.term + " " + options.environment + " " + Quote(TERMINAL_DEMO_PATH) +
+      " --pid-file " + Path("pid") + " " + options.demoArgs;
   testsupport::PaneScriptOptions scriptOptions;
   scriptOptions.jobControl = options.jobControl;
   scriptOptions.ignoreStop = options.ignoreStop;

@@ -27,6 +27,8 @@ struct PaneOptions {
   bool jobControl = false;
   // Starts the demo with SIGTSTP ignored, as a caller does that forbids stopping.
   bool ignoreStop = false;
+  // Extra `NAME=value` words for env in front of the demo.
+  std::string environment;
 };
 
 PaneOptions OnTerminal(const char* term, std::string demoArgs = {});
