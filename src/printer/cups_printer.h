@@ -28,7 +28,7 @@ class CupsPrinter : public Printer {
   static constexpr std::chrono::milliseconds kDefaultTimeout{3000};
   static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
   // Far above what a scheduler says about one job and its queue.
-  static constexpr std::int64_t kMaxReplyBytes = 4 << 20;
+  static constexpr std::int64_t kMaxReplyBytes = 1 << 20;
   static constexpr const char* kLibraryFile = "libcups.so.2";
 
   explicit CupsPrinter(std::chrono::milliseconds timeout = kDefaultTimeout,

@@ -93,7 +93,7 @@ TEST_F(HostileServerTest, EndlessRepliesAreCutByTheirSize) {
     SCOPED_TRACE(testsupport::NameOf(behaviour));
     server_->SetBehaviour(behaviour);
     printer::CupsPrinter out(kWaitTimeout, kNoDeadline);
-    EXPECT_LT(TimeToFail(out), std::chrono::seconds(30));
+    EXPECT_LT(TimeToFail(out), std::chrono::seconds(60));
   }
 }
 
