@@ -401,7 +401,7 @@ void CursesTerminal::Present(const tk::CellGrid& frame, const tk::CursorState& c
 }
 
 bool CursesTerminal::DrawCell(int line, int column, const tk::Cell& cell) {
-  const CellStyle style = MapCellStyle(cell.fg, cell.bg, cell.attrs, depth_);
+  const CellStyle style = MapCellStyle(cell, depth_);
   if (wattr_set(stdscr, CursesAttrs(style.attrs), PairFor(style), nullptr) == ERR)
     return false;
   const auto wide = static_cast<wchar_t>(cell.ch);
