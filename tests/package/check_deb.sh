@@ -15,9 +15,10 @@ readonly start_timeout_s=10
 readonly exit_timeout_s=10
 
 work=$(mktemp -d)
-socket="quantora-package-test-$$"
+# The tmux server's socket lives in the work folder and goes with it.
+socket="$work/tmux.socket"
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -118,7 +119,7 @@ check_unpacked_files() {
 }
 
 tmux_() {
-  tmux -L "$socket" "$@"
+  tmux -S "$socket" "$@"
 }
 
 # Polls CONDITION (a shell function) every 50 ms until it holds or TIMEOUT_S has passed.

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "hydrogen_peroxide.h"
-#include "recording_printer.h"
+#include "support/recording_printer.h"
+#include "support/water.h"
 
 namespace report {
 namespace {
 
-using testing_support::RecordingPrinter;
+using testsupport::RecordingPrinter;
 
 struct Element {
   const char* symbol;  // canonical 3-character form
@@ -63,17 +63,17 @@ class PrintCompositionTest : public ::testing::Test {
     return out;
   }
 
-  void SetHydrogenPeroxide() { table_ = testing_support::HydrogenPeroxideRows(); }
+  void SetWater() { table_ = testsupport::WaterRows(); }
 
   chem::RowTable table_;
   bool result_ = false;
 };
 
-TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
-  SetHydrogenPeroxide();
+TEST_F(PrintCompositionTest, WaterListingIsExact) {
+  SetWater();
   const RecordingPrinter out = Print();
   EXPECT_TRUE(result_);
-  EXPECT_EQ(out.bytes(), testing_support::kHydrogenPeroxideListing);
+  EXPECT_EQ(out.bytes(), testsupport::kWaterListing);
   EXPECT_EQ(out.documentsEnded(), 1);
   EXPECT_FALSE(out.writtenAfterEnd());
   EXPECT_DOUBLE_EQ(table_.RowMass[0], 2 * table_.AtomicMass[0]);
@@ -81,7 +81,7 @@ TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
 }
 
 TEST_F(PrintCompositionTest, CommaSeparatorKeepsTheColumns) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter out = Print(kShortLastRow, ',');
   EXPECT_TRUE(result_);
   EXPECT_EQ(out.bytes(), std::string(kHeading) +
@@ -192,7 +192,7 @@ TEST(PrintCompositionNothingCountedTest, NoCallReachesThePrinter) {
 }
 
 TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter complete = Print();
   ASSERT_TRUE(result_);
   for (std::int32_t failing = 1; failing <= complete.calls(); ++failing) {

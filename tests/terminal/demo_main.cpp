@@ -3,12 +3,10 @@
 // size, and shows a notice while the terminal is too small; Ctrl+G rings the
 // bell. With --form yes it runs a tiny toolkit form instead: a text field, a
 // button that copies the field into a label, and the toolkit's own loop.
-//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes] [--form yes]
-#include <unistd.h>
+//   terminal_demo [--throw-on CHAR] [--hide-cursor yes] [--form yes]
 
 #include <clocale>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -29,7 +27,6 @@ constexpr tk::ColorFallback kTitleFallback{.monochrome = tk::kAttrReverse};
 constexpr tk::ColorFallback kFieldFallback{.monochrome = tk::kAttrReverse | tk::kAttrBold};
 
 struct Options {
-  std::string pidFile;
   char32_t throwOn = 0;
   bool hideCursor = false;
   bool form = false;
@@ -39,8 +36,6 @@ Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
-    if (name == "--pid-file")
-      options.pidFile = argv[i + 1];
     if (name == "--throw-on")
       options.throwOn = static_cast<unsigned char>(argv[i + 1][0]);
     if (name == "--form")
@@ -218,8 +213,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
     return 1;
   }
-  if (!options.pidFile.empty())
-    std::ofstream(options.pidFile) << getpid() << "\n";
   if (options.form)
     return RunForm(*backend);
   DemoState state;

@@ -3,11 +3,11 @@
 #include "chem/composition.h"
 #include "chem/element_table.h"
 
-namespace testing_support {
+namespace testsupport {
 
-// Row 0 "H  " with count 2 and row 1 "O  " with count 1, with their masses
-// from the element table, as the form stores them.
-inline chem::RowTable HydrogenPeroxideRows() {
+// Water: row 0 "H  " with count 2 and row 1 "O  " with count 1, with their
+// masses from the element table, as the form stores them.
+inline chem::RowTable WaterRows() {
   chem::RowTable table;
   table.Symbol[0] = "H  ";
   table.Count[0] = 2;
@@ -20,7 +20,7 @@ inline chem::RowTable HydrogenPeroxideRows() {
 }
 
 // The printed listing of those rows with "." as the decimal separator.
-inline constexpr const char* kHydrogenPeroxideListing =
+inline constexpr const char* kWaterListing =
     "Element    Number     % Composition     Atomic Mass\n"
     "_______  __________  _______________   ______________\n"
     "  H      2           11.1898(8)          1.00794(7)\n"
@@ -30,4 +30,4 @@ inline constexpr const char* kHydrogenPeroxideListing =
     "\n"
     "\n";
 
-}  // namespace testing_support
+}  // namespace testsupport
