@@ -15,14 +15,16 @@ struct ElementEntry {
   float uncertainty;
 };
 
-// The 131 keys in their listed order: elements by atomic number, then the
-// groups, then the residues alphabetically. No mass is 0 or negative.
+// The built-in table (chem/weights.h: ClassicWeights()): the 131 keys in their
+// listed order, elements by atomic number, then the groups, then the residues
+// alphabetically. No mass is 0 or negative.
 std::span<const ElementEntry> ElementEntries();
 
-// Looks up a canonical 3-character symbol ("H  ", "Cl ", "Ala"): the exact
-// characters and length are compared, with no case folding or trimming.
-// A key of the table writes its mass and uncertainty. Three blanks write mass
-// 0 and any other text mass -1; in both cases `uncertainty` is left untouched.
+// Looks up a canonical 3-character symbol ("H  ", "Cl ", "Ala") in the
+// built-in table: the exact characters and length are compared, with no case
+// folding or trimming. A key of the table writes its mass and uncertainty.
+// Three blanks write mass 0 and any other text mass -1; in both cases
+// `uncertainty` is left untouched.
 void LookupSymbol(std::string_view symbol, double& mass, float& uncertainty);
 
 }  // namespace chem
