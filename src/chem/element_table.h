@@ -8,7 +8,8 @@ namespace chem {
 
 // One key of the element table: an element, an organic group or an amino-acid
 // residue. `mass` is a relative atomic mass (carbon 12.011), `uncertainty` its
-// absolute standard uncertainty in the same unit, always positive.
+// absolute uncertainty in the same unit as its table states it (a standard
+// uncertainty in the built-in table), always positive.
 struct ElementEntry {
   std::string_view symbol;  // exactly 3 characters, canonical case, blank-padded
   double mass;
