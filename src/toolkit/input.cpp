@@ -17,6 +17,11 @@ bool IsAltChar(const KeyEvent& key) {
   return key.key == Key::Char && (key.shift & kAltMask) != 0;
 }
 
+// Ctrl+letter and the other C0 codes without a key of their own.
+bool IsControlCharacter(const KeyEvent& key) {
+  return key.key == Key::Char && key.ch < U' ';
+}
+
 TextBox* AsTextBox(Control* control) {
   return control != nullptr && control->Kind() == ControlKind::TextBox
              ? static_cast<TextBox*>(control)
@@ -107,6 +112,10 @@ bool Application::RouteKey(Form& form, Control* focused, const KeyEvent& key) {
       }
       if (button != nullptr && key.ch == U' ') {
         Click(*button);
+        return true;
+      }
+      if (IsControlCharacter(key)) {
+        Beep();  // only a text field's key-press handler could take it
         return true;
       }
       return !HandleAccessKey(form, key.ch);

@@ -73,6 +73,41 @@ TEST_F(CommandsTest, ExitEndsTheProgram) {
   EXPECT_TRUE(app_->Ended());
 }
 
+// Ctrl+C as the raw terminal delivers it: one more control character.
+TEST_F(CommandsTest, CtrlCRingsTheBellAndDoesNothingElse) {
+  struct Case {
+    const char* focused;
+    std::int16_t backTabs;  // Shift+Tab presses from txtNumber(1)
+    const char* typed;      // then typed, left unfinished in the field
+  };
+  constexpr Case kCases[] = {
+      {"txtNumber(1)", 0, "3"}, {"txtElement(1)", 1, "n"}, {"txtElement(0)", 3, ""},
+      {"cmdExit", 4, ""},       {"cmdAbout", 5, ""},       {"cmdClear", 6, ""},
+      {"cmdMore", 7, ""},       {"cmdPrint", 8, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.focused);
+    Start();
+    Type("h2o\t");
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    Type(c.typed);
+    ASSERT_EQ(Focused(), c.focused);
+    const std::string before = Dump();
+    const tk::CursorState cursor = screen_->Cursor();
+    const int bells = screen_->BellCount();
+    screen_->Push(tk::KeyEvent{tk::Key::Char, 3, tk::kCtrlMask});
+    app_->DispatchPending();
+    EXPECT_EQ(screen_->BellCount(), bells + 1);
+    EXPECT_FALSE(app_->Ended());
+    EXPECT_EQ(Focused(), c.focused);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(screen_->Cursor().line, cursor.line);
+    EXPECT_EQ(screen_->Cursor().column, cursor.column);
+    EXPECT_EQ(printer_.documents, 0);
+  }
+}
+
 TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {
   Start();
   Type("h2o\t");

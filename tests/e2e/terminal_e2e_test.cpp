@@ -17,10 +17,10 @@ using TerminalE2e = QuantoraE2e;
 
 struct SignalCase {
   const char* name;
-  int signal;  // 0: the interrupt key Ctrl+C, which the raw terminal delivers as a key
+  int signal;
 };
 constexpr SignalCase kSignalCases[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl+C", 0}};
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
 
 TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
   for (const auto& c : kSignalCases) {
@@ -30,16 +30,35 @@ TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
     EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
-    if (c.signal == 0) {
-      pane.Keys("C-c");
-    } else {
-      ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
-    }
+    ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_FALSE(pane.ExitStatus().empty());
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
   }
+}
+
+// The interrupt key arrives as a key under the raw terminal: the bell, and
+// the half-typed count is still there to be stored.
+TEST_F(TerminalE2e, CtrlCRingsTheBellAndTheProgramGoesOn) {
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  pane.Type("3");
+  ASSERT_TRUE(pane.WaitForScreen("  O    3")) << pane.Screen();
+  const std::string before = pane.SettledScreen();
+  ASSERT_EQ(pane.Display("#{window_bell_flag}"), "0\n");
+
+  pane.Keys("C-c");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Display("#{window_bell_flag}") == "1\n"; }))
+      << pane.Screen();
+  EXPECT_EQ(pane.SettledScreen(), before);
+  EXPECT_EQ(pane.ExitStatus(), "");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("50.0141(9)")) << pane.Screen();  // H2O3
+  ExitWithAltX(pane);
 }
 
 TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
