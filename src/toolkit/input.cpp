@@ -228,8 +228,9 @@ void Application::HandleMouse(const MouseEvent& mouse) {
   ClickInForm(*form, mouse);
 }
 
-// The topmost control under the pointer: a text field takes the focus and
-// then the caret; a button is pressed.
+// The topmost control under the pointer: a text field without the focus takes
+// it, with the selection that gaining it makes (as a move by the keyboard
+// would), and the focused text field takes the caret; a button is pressed.
 void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
   const Rect outer = form.Outer();
   const int line = mouse.line - outer.top - 1;
@@ -247,10 +248,10 @@ void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
     if (!control->enabled)
       return;
     if (TextBox* box = AsTextBox(control)) {
-      form.SetFocus(*box);
-      ApplyPendingFocus();
-      if (form.Owns(box) && FocusedOn(form) == box) {
+      if (FocusedOn(form) == box) {
         TextEditor::PlaceCaret(*box, static_cast<std::int16_t>(column - box->left));
+      } else {
+        form.SetFocus(*box);
       }
     } else if (CommandButton* button = AsButton(control)) {
       PressButton(*button);
