@@ -51,6 +51,26 @@ TEST_F(CommandsTest, AboutShowsTheBoxAndReturnsTheFocus) {
   EXPECT_EQ(At(2, 19, 10), "11.1898(8)");  // results repainted and unchanged
 }
 
+// Shift+Tab from the first field walks the buttons bottom up.
+TEST_F(CommandsTest, EveryFocusedButtonShowsTheMarkers) {
+  struct Case {
+    std::int16_t backTabs;
+    std::int16_t line;  // the caption's line
+    const char* shown;
+  };
+  constexpr Case kCases[] = {
+      {1, 21, "║ > Exit < ║"}, {2, 18, "║>About...<║"}, {3, 15, "║> Clear < ║"},
+      {4, 12, "║ > More < ║"}, {5, 9, "║> Print < ║"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    Start();
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    EXPECT_EQ(At(c.line, 65, 12), c.shown);
+  }
+}
+
 TEST_F(CommandsTest, AboutClosesWithAClickOnOk) {
   Start();
   bool shown = false;
