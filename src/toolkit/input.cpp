@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/application.h"
 #include "toolkit/caption.h"
 #include "toolkit/form.h"
@@ -49,7 +52,8 @@ const std::string* CaptionOf(const Control& control) {
 }  // namespace
 
 // Order: an open control menu takes every key; Alt+Space opens the menu;
-// Alt+letter is an access key; every other key goes to the focused control
+// while the size notice stands, only the access keys of buttons with a
+// notice hint answer; Alt+letter is an access key; every other key goes to the focused control
 // (or the form's default and cancel buttons) and is followed by a key-up
 // for the control that has the focus afterwards, on the same form.
 void Application::HandleKey(const KeyEvent& key) {
@@ -63,6 +67,11 @@ void Application::HandleKey(const KeyEvent& key) {
   if (IsAltChar(key) && key.ch == U' ') {
     if (form->controlBox)
       OpenControlMenu(*form);
+    return;
+  }
+  if (TerminalTooSmall()) {
+    if (IsAltChar(key))
+      HandleNoticeKey(*form, key.ch);
     return;
   }
   if (IsAltChar(key)) {
@@ -163,6 +172,30 @@ bool Application::HandleAccessKey(Form& form, char32_t letter) {
   return false;
 }
 
+// The buttons that answer while the size notice stands, in tab order.
+std::vector<CommandButton*> Application::NoticeButtons(const Form& form) {
+  std::vector<CommandButton*> buttons;
+  for (const auto& control : form.controls_) {
+    CommandButton* button = AsButton(control.get());
+    if (button != nullptr && !button->noticeHint.empty() && button->CanTakeFocus() &&
+        ParseCaption(button->caption).accessKey != 0) {
+      buttons.push_back(button);
+    }
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+  return buttons;
+}
+
+void Application::HandleNoticeKey(Form& form, char32_t letter) {
+  for (CommandButton* button : NoticeButtons(form)) {
+    if (ParseCaption(button->caption).accessKey == FoldCase(letter)) {
+      PressButton(*button);
+      return;
+    }
+  }
+}
+
 // Focus to the button, then its click unless the focus change was redirected.
 void Application::PressButton(CommandButton& button) {
   Form& form = button.Owner();
@@ -219,7 +252,7 @@ void Application::HandleMouse(const MouseEvent& mouse) {
     return;
   }
   Form* form = TopForm();
-  if (form == nullptr || !form->Outer().Contains(mouse.line, mouse.column))
+  if (form == nullptr || TerminalTooSmall() || !form->Outer().Contains(mouse.line, mouse.column))
     return;
   if (Painter::OnControlMenuBox(*form, mouse.line, mouse.column)) {
     OpenControlMenu(*form);
