@@ -53,9 +53,10 @@ const std::string* CaptionOf(const Control& control) {
 
 // Order: an open control menu takes every key; Alt+Space opens the menu;
 // while the size notice stands, only the access keys of buttons with a
-// notice hint answer; Alt+letter is an access key; every other key goes to the focused control
-// (or the form's default and cancel buttons) and is followed by a key-up
-// for the control that has the focus afterwards, on the same form.
+// notice hint answer; Alt+letter is an access key; every other key goes to
+// the focused control (or the form's default and cancel buttons) and is
+// followed by a key-up for the control that has the focus afterwards, on
+// the same form.
 void Application::HandleKey(const KeyEvent& key) {
   if (menu_.form != nullptr) {
     HandleMenuKey(key);
