@@ -113,6 +113,7 @@ void DisplayForm::CreateButtons() {
     tk::ApplyLayout(b.button, {b.top, 65, 3, 12, b.tabIndex, 7, 0});
     b.button.caption = b.caption;
   }
+  cmdExit.noticeHint = "exit";
 }
 
 void DisplayForm::WireHandlers() {
@@ -135,6 +136,7 @@ void DisplayForm::WireHandlers() {
   cmdExit.onClick = [this] { ExitClick(); };
   cmdAbout.onClick = [this] { AboutClick(); };
   cmdPrint.onClick = [this] { PrintClick(); };
+  onTerminalResize = [this] { TerminalResized(); };
 }
 
 void DisplayForm::Load_() {

@@ -74,6 +74,8 @@ class DisplayForm : public tk::Form {
   void SwitchTo43Lines(std::int16_t marker);
   void SwitchTo25Lines(std::int16_t marker);
   void PlaceButtons(std::int16_t printTop);
+  void TerminalResized();
+  void UpdateLessHint();
   void ClearClick();
   void ExitClick();
   void AboutClick();
