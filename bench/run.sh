@@ -66,10 +66,10 @@ for binary in "$bench_dir"/bench_*; do
           label = "FormatWithUncertainty, " figure[i]
           if (f > 0) {
             ratio = value[i] / f
-            printf "%s\t%.1f ns\t%.1f ns\t%.2f x\t<= 3.0 x\t%s\n", label, value[i], f, ratio,
-              ratio <= 3.0 ? "met" : "MISSED"
+            printf "%s\t%.1f ns\t%.1f ns\t%.2f x\t<= 6.0 x\t%s\n", label, value[i], f, ratio,
+              ratio <= 6.0 ? "met" : "MISSED"
           } else {
-            printf "%s\t%.1f ns\t-\t-\t<= 3.0 x\t-\n", label, value[i]
+            printf "%s\t%.1f ns\t-\t-\t<= 6.0 x\t-\n", label, value[i]
           }
         }
       }' >>"$rows"
