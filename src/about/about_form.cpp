@@ -1,17 +1,23 @@
 #include "about/about_form.h"
 
+#include <string>
+
 #include "toolkit/control_layout.h"
 
 namespace about {
 namespace {
 
-// Five lines of at most 28 columns.
-constexpr const char* kCredit =
-    "Molar masses and percent\n"
-    "composition with their\n"
-    "propagated uncertainties.\n"
-    "\n"
-    "By the Quantora developers";
+// Five lines of at most 28 columns; the fourth names the atomic weights when
+// they are not the built-in ones ("Atomic weights: CIAAW 2024").
+std::string CreditFor(const chem::WeightsTable& weights) {
+  std::string weightsLine;
+  if (weights.id != chem::ClassicWeights().id)
+    weightsLine = "Atomic weights: " + std::string(weights.name);
+  return "Molar masses and percent\n"
+         "composition with their\n"
+         "propagated uncertainties.\n" +
+         weightsLine + "\nBy the Quantora developers";
+}
 
 // The box's colours, each with what stands in for it without colour.
 constexpr tk::Background kBoxBack{14, {.monochrome = tk::kAttrReverse | tk::kAttrBold}};
@@ -23,7 +29,7 @@ constexpr std::int16_t kTextFore = 1;
 
 }  // namespace
 
-AboutForm::AboutForm(tk::Application& app)
+AboutForm::AboutForm(tk::Application& app, const chem::WeightsTable& weights)
     : tk::Form(app),
       cmdOK(Add<tk::CommandButton>("cmdOK")),
       Label1(Add<tk::Label>("Label1")),
@@ -57,7 +63,7 @@ AboutForm::AboutForm(tk::Application& app)
                            .tabIndex = 1,
                            .back = kCreditBack,
                            .foreColor = kTextFore});
-  Label1.caption = kCredit;
+  Label1.caption = CreditFor(weights);
 
   tk::ApplyLayout(Label2, {.top = 1,
                            .left = 10,

@@ -56,6 +56,7 @@ void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
   LastRow = kLastRowOf43Lines;
   TotalLine = kTotalLineOf43Lines;
   PlaceButtons(kPrintTopOf43Lines);
+  UpdateLessHint();
   Cls();
   Show();
   FocusFieldOfMarker(marker);
@@ -76,6 +77,7 @@ void DisplayForm::SwitchTo25Lines(std::int16_t marker) {
   LastRow = kLastRowOf25Lines;
   TotalLine = kTotalLineOf25Lines;
   PlaceButtons(kPrintTopOf25Lines);
+  UpdateLessHint();
   Cls();
   Show();
   if (marker >= kRowsOf25Lines || marker < -kRowsOf25Lines) {
@@ -95,6 +97,21 @@ void DisplayForm::PlaceButtons(std::int16_t printTop) {
     button->top = line;
     line = static_cast<std::int16_t>(line + kButtonHeight);
   }
+}
+
+// A More button removed on a short terminal comes back once the terminal can
+// take 43 lines.
+void DisplayForm::TerminalResized() {
+  if (!cmdMore.visible && App().CanSetTextScreen(kScreenColumns, kScreenLinesOf43))
+    cmdMore.visible = true;
+  UpdateLessHint();
+}
+
+// Less stays at hand on the size notice while the terminal has room for the
+// 25-line layout that it switches to.
+void DisplayForm::UpdateLessHint() {
+  const bool offered = cmdMore.caption == "&Less" && App().TerminalHolds(kScreenLinesOf25);
+  cmdMore.noticeHint = offered ? "10 rows" : "";
 }
 
 }  // namespace mainform

@@ -2,16 +2,18 @@
 
 namespace testsupport {
 
-void HeadlessProgram::Create(std::int16_t lines, std::int16_t columns) {
+void HeadlessProgram::Create(std::int16_t lines, std::int16_t columns,
+                             const chem::WeightsTable& weights) {
   form_.reset();
   app_.reset();
   screen_ = std::make_unique<tk::VirtualScreen>(lines, columns);
   app_ = std::make_unique<tk::Application>(*screen_);
-  form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_);
+  form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_, weights);
 }
 
-void HeadlessProgram::Start(std::int16_t lines, std::int16_t columns) {
-  Create(lines, columns);
+void HeadlessProgram::Start(std::int16_t lines, std::int16_t columns,
+                            const chem::WeightsTable& weights) {
+  Create(lines, columns, weights);
   Launch();
   Run();
 }

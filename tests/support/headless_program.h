@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "chem/weights.h"
 #include "mainform/display_form.h"
 #include "support/recording_printer.h"
 #include "toolkit/application.h"
@@ -18,13 +19,16 @@ namespace testsupport {
 // interior unless a name says otherwise.
 class HeadlessProgram {
  public:
-  // A fresh program on a screen of `lines` x `columns`, not started yet; the
-  // program before, if any, goes first (in reverse order of construction).
-  void Create(std::int16_t lines = 25, std::int16_t columns = 80);
+  // A fresh program on a screen of `lines` x `columns`, looking symbols up in
+  // `weights`, not started yet; the program before, if any, goes first (in
+  // reverse order of construction).
+  void Create(std::int16_t lines = 25, std::int16_t columns = 80,
+              const chem::WeightsTable& weights = chem::ClassicWeights());
   // Starts it as the entry does: loads and shows the main form.
   void Launch() { app_->Start(*form_); }
   // Create, Launch and handle what the start queued.
-  void Start(std::int16_t lines = 25, std::int16_t columns = 80);
+  void Start(std::int16_t lines = 25, std::int16_t columns = 80,
+             const chem::WeightsTable& weights = chem::ClassicWeights());
   // Lets the program handle all queued input.
   void Run() { app_->DispatchPending(); }
 
