@@ -1,7 +1,9 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "chem/weights.h"
 #include "mainform/display_form.h"
 #include "printer/cups_printer.h"
 #include "terminal/curses_backend.h"
@@ -9,7 +11,23 @@
 
 namespace {
 
-int RunMainForm() {
+// QUANTORA_WEIGHTS names the table of atomic weights; unset or empty means
+// the built-in one. An unknown name is reported before curses starts.
+const chem::WeightsTable* WeightsFromEnvironment() {
+  const char* id = std::getenv("QUANTORA_WEIGHTS");
+  if (id == nullptr || *id == '\0')
+    return &chem::ClassicWeights();
+  const chem::WeightsTable* weights = chem::FindWeights(id);
+  if (weights == nullptr) {
+    std::string valid;
+    for (const chem::WeightsTable* table : chem::AllWeights())
+      valid += (valid.empty() ? "" : ", ") + std::string(table->id);
+    std::fprintf(stderr, "quantora: unknown weights table '%s' (valid: %s)\n", id, valid.c_str());
+  }
+  return weights;
+}
+
+int RunMainForm(const chem::WeightsTable& weights) {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
@@ -20,7 +38,7 @@ int RunMainForm() {
   printer::CupsPrinter printer;
   // A print gives up at once when the program is asked to end.
   printer.GiveUpWhen([&terminal] { return terminal->EndRequested(); });
-  mainform::DisplayForm frmDisplay(app, printer);
+  mainform::DisplayForm frmDisplay(app, printer, weights);
   return app.Run(frmDisplay);
 }
 
@@ -28,7 +46,10 @@ int RunMainForm() {
 
 int main() {
   std::setlocale(LC_ALL, "");
-  const int status = RunMainForm();
+  const chem::WeightsTable* weights = WeightsFromEnvironment();
+  if (weights == nullptr)
+    return 2;
+  const int status = RunMainForm(*weights);
   term::CursesBackend::EndByQuitSignal();
   return status;
 }

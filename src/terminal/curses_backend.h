@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "terminal/color_map.h"
 #include "toolkit/backend.h"
 
 namespace term {
@@ -18,10 +19,12 @@ class CursesBackend final : public tk::Backend {
  public:
   // Starts curses on the controlling terminal. Returns nullptr and a message
   // in `error` when that is impossible (no terminal, TERM unset or unknown, a
-  // terminal type that cannot move the cursor, another backend open). The
-  // size the terminal reports wins over LINES and COLUMNS; NO_COLOR (set and
-  // not empty) draws without colours. The caller sets the locale first.
-  static std::unique_ptr<CursesBackend> Open(std::string& error);
+  // terminal type that cannot move the cursor, another backend open). Shows
+  // at most `mostColors` (None: no colour at all, whatever the terminal can),
+  // and no colour when NO_COLOR is set and not empty. The size the terminal
+  // reports wins over LINES and COLUMNS. The caller sets the locale first.
+  static std::unique_ptr<CursesBackend> Open(std::string& error,
+                                             ColorDepth mostColors = ColorDepth::Sixteen);
   CursesBackend(const CursesBackend&) = delete;
   CursesBackend& operator=(const CursesBackend&) = delete;
   // Ends curses and gives the terminal back as it was before Open.

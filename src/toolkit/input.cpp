@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/application.h"
 #include "toolkit/caption.h"
 #include "toolkit/form.h"
@@ -9,12 +12,14 @@ namespace tk {
 namespace {
 
 constexpr char32_t kMaxKeyAscii = 0x7FFF;
-constexpr std::int16_t kBackspaceCode = 8;
-constexpr std::int16_t kEnterCode = 13;
-constexpr std::int16_t kEscapeCode = 27;
 
 bool IsAltChar(const KeyEvent& key) {
   return key.key == Key::Char && (key.shift & kAltMask) != 0;
+}
+
+// Ctrl+letter and the other C0 codes without a key of their own.
+bool IsControlCharacter(const KeyEvent& key) {
+  return key.key == Key::Char && key.ch < U' ';
 }
 
 TextBox* AsTextBox(Control* control) {
@@ -44,9 +49,11 @@ const std::string* CaptionOf(const Control& control) {
 }  // namespace
 
 // Order: an open control menu takes every key; Alt+Space opens the menu;
-// Alt+letter is an access key; every other key goes to the focused control
-// (or the form's default and cancel buttons) and is followed by a key-up
-// for the control that has the focus afterwards, on the same form.
+// while the size notice stands, only the access keys of buttons with a
+// notice hint answer; Alt+letter is an access key; every other key goes to
+// the focused control (or the form's default and cancel buttons) and is
+// followed by a key-up for the control that has the focus afterwards, on
+// the same form.
 void Application::HandleKey(const KeyEvent& key) {
   if (menu_.form != nullptr) {
     HandleMenuKey(key);
@@ -58,6 +65,11 @@ void Application::HandleKey(const KeyEvent& key) {
   if (IsAltChar(key) && key.ch == U' ') {
     if (form->controlBox)
       OpenControlMenu(*form);
+    return;
+  }
+  if (TerminalTooSmall()) {
+    if (IsAltChar(key))
+      HandleNoticeKey(*form, key.ch);
     return;
   }
   if (IsAltChar(key)) {
@@ -86,19 +98,19 @@ bool Application::RouteKey(Form& form, Control* focused, const KeyEvent& key) {
       } else if (CommandButton* byDefault = FindButton(form, &CommandButton::isDefault)) {
         Click(*byDefault);
       } else if (box != nullptr) {
-        KeyPress(*box, kEnterCode);
+        KeyPress(*box, kKeyEnter);
       }
       return true;
     case Key::Escape:
       if (CommandButton* cancel = FindButton(form, &CommandButton::isCancel)) {
         Click(*cancel);
       } else if (box != nullptr) {
-        KeyPress(*box, kEscapeCode);
+        KeyPress(*box, kKeyEscape);
       }
       return true;
     case Key::Backspace:
       if (box != nullptr)
-        KeyPress(*box, kBackspaceCode);
+        KeyPress(*box, kKeyBackspace);
       return true;
     case Key::Char:
       if (box != nullptr) {
@@ -107,6 +119,10 @@ bool Application::RouteKey(Form& form, Control* focused, const KeyEvent& key) {
       }
       if (button != nullptr && key.ch == U' ') {
         Click(*button);
+        return true;
+      }
+      if (IsControlCharacter(key)) {
+        Beep();  // only a text field's key-press handler could take it
         return true;
       }
       return !HandleAccessKey(form, key.ch);
@@ -154,6 +170,30 @@ bool Application::HandleAccessKey(Form& form, char32_t letter) {
   return false;
 }
 
+// The buttons that answer while the size notice stands, in tab order.
+std::vector<CommandButton*> Application::NoticeButtons(const Form& form) {
+  std::vector<CommandButton*> buttons;
+  for (const auto& control : form.controls_) {
+    CommandButton* button = AsButton(control.get());
+    if (button != nullptr && !button->noticeHint.empty() && button->CanTakeFocus() &&
+        ParseCaption(button->caption).accessKey != 0) {
+      buttons.push_back(button);
+    }
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+  return buttons;
+}
+
+void Application::HandleNoticeKey(Form& form, char32_t letter) {
+  for (CommandButton* button : NoticeButtons(form)) {
+    if (ParseCaption(button->caption).accessKey == FoldCase(letter)) {
+      PressButton(*button);
+      return;
+    }
+  }
+}
+
 // Focus to the button, then its click unless the focus change was redirected.
 void Application::PressButton(CommandButton& button) {
   Form& form = button.Owner();
@@ -175,7 +215,7 @@ void Application::KeyPress(TextBox& box, std::int16_t code) {
     box.onKeyPress(code);
   if (code == 0 || !box.Owner().Owns(&box))
     return;
-  if (code == kBackspaceCode) {
+  if (code == kKeyBackspace) {
     TextEditor::Backspace(box);
   } else if (code >= 32 && code <= 126) {
     TextEditor::Insert(box, static_cast<char>(code));
@@ -210,7 +250,7 @@ void Application::HandleMouse(const MouseEvent& mouse) {
     return;
   }
   Form* form = TopForm();
-  if (form == nullptr || !form->Outer().Contains(mouse.line, mouse.column))
+  if (form == nullptr || TerminalTooSmall() || !form->Outer().Contains(mouse.line, mouse.column))
     return;
   if (Painter::OnControlMenuBox(*form, mouse.line, mouse.column)) {
     OpenControlMenu(*form);
@@ -219,8 +259,9 @@ void Application::HandleMouse(const MouseEvent& mouse) {
   ClickInForm(*form, mouse);
 }
 
-// The topmost control under the pointer: a text field takes the focus and
-// then the caret; a button is pressed.
+// The topmost control under the pointer: a text field without the focus takes
+// it, with the selection that gaining it makes (as a move by the keyboard
+// would), and the focused text field takes the caret; a button is pressed.
 void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
   const Rect outer = form.Outer();
   const int line = mouse.line - outer.top - 1;
@@ -238,10 +279,10 @@ void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
     if (!control->enabled)
       return;
     if (TextBox* box = AsTextBox(control)) {
-      form.SetFocus(*box);
-      ApplyPendingFocus();
-      if (form.Owns(box) && FocusedOn(form) == box) {
+      if (FocusedOn(form) == box) {
         TextEditor::PlaceCaret(*box, static_cast<std::int16_t>(column - box->left));
+      } else {
+        form.SetFocus(*box);
       }
     } else if (CommandButton* button = AsButton(control)) {
       PressButton(*button);

@@ -51,6 +51,26 @@ TEST_F(CommandsTest, AboutShowsTheBoxAndReturnsTheFocus) {
   EXPECT_EQ(At(2, 19, 10), "11.1898(8)");  // results repainted and unchanged
 }
 
+// Shift+Tab from the first field walks the buttons bottom up.
+TEST_F(CommandsTest, EveryFocusedButtonShowsTheMarkers) {
+  struct Case {
+    std::int16_t backTabs;
+    std::int16_t line;  // the caption's line
+    const char* shown;
+  };
+  constexpr Case kCases[] = {
+      {1, 21, "║ > Exit < ║"}, {2, 18, "║>About...<║"}, {3, 15, "║> Clear < ║"},
+      {4, 12, "║ > More < ║"}, {5, 9, "║> Print < ║"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    Start();
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    EXPECT_EQ(At(c.line, 65, 12), c.shown);
+  }
+}
+
 TEST_F(CommandsTest, AboutClosesWithAClickOnOk) {
   Start();
   bool shown = false;
@@ -73,29 +93,64 @@ TEST_F(CommandsTest, ExitEndsTheProgram) {
   EXPECT_TRUE(app_->Ended());
 }
 
+// Ctrl+C as the raw terminal delivers it: one more control character.
+TEST_F(CommandsTest, CtrlCRingsTheBellAndDoesNothingElse) {
+  struct Case {
+    const char* focused;
+    std::int16_t backTabs;  // Shift+Tab presses from txtNumber(1)
+    const char* typed;      // then typed, left unfinished in the field
+  };
+  constexpr Case kCases[] = {
+      {"txtNumber(1)", 0, "3"}, {"txtElement(1)", 1, "n"}, {"txtElement(0)", 3, ""},
+      {"cmdExit", 4, ""},       {"cmdAbout", 5, ""},       {"cmdClear", 6, ""},
+      {"cmdMore", 7, ""},       {"cmdPrint", 8, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.focused);
+    Start();
+    Type("h2o\t");
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    Type(c.typed);
+    ASSERT_EQ(Focused(), c.focused);
+    const std::string before = Dump();
+    const tk::CursorState cursor = screen_->Cursor();
+    const int bells = screen_->BellCount();
+    screen_->Push(tk::KeyEvent{tk::Key::Char, 3, tk::kCtrlMask});
+    app_->DispatchPending();
+    EXPECT_EQ(screen_->BellCount(), bells + 1);
+    EXPECT_FALSE(app_->Ended());
+    EXPECT_EQ(Focused(), c.focused);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(screen_->Cursor().line, cursor.line);
+    EXPECT_EQ(screen_->Cursor().column, cursor.column);
+    EXPECT_EQ(printer_.documentsEnded(), 0);
+  }
+}
+
 TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {
   Start();
   Type("h2o\t");
   Alt('p');
-  EXPECT_EQ(printer_.documents, 1);
-  EXPECT_NE(printer_.written.find("  H      2           11.1898(8)          1.00794(7)\n"),
+  EXPECT_EQ(printer_.documentsEnded(), 1);
+  EXPECT_NE(printer_.bytes().find("  H      2           11.1898(8)          1.00794(7)\n"),
             std::string::npos)
-      << printer_.written;
+      << printer_.bytes();
   EXPECT_EQ(Focused(), "txtNumber(1)");
 }
 
 TEST_F(CommandsTest, PrintWithNoCountedRowPrintsNothing) {
   Start();
   Alt('p');
-  EXPECT_EQ(printer_.written, "");
-  EXPECT_EQ(printer_.documents, 0);
+  EXPECT_EQ(printer_.bytes(), "");
+  EXPECT_EQ(printer_.documentsEnded(), 0);
   EXPECT_EQ(Focused(), "txtElement(0)");
 }
 
 TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   Start();
   Type("c\t");
-  printer_.failing = true;
+  printer_.FailNextCall();
   int messages = 0;
   screen_->SetIdleHook([&] {
     if (screen_->Dump().find("There was a problem printing to your printer.") !=
@@ -107,6 +162,8 @@ TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   });
   Alt('p');
   EXPECT_EQ(messages, 1);
+  EXPECT_EQ(printer_.callsAfterFailure(), 0) << "no retry, nothing sent after the failure";
+  EXPECT_EQ(printer_.documentsEnded(), 0);
   EXPECT_EQ(Focused(), "cmdPrint");
   EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
 }

@@ -13,8 +13,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
 using testsupport::FakePrintServer;
 using testsupport::ServerBehaviour;
 
@@ -32,8 +30,8 @@ class HostilePrintE2e : public QuantoraE2e {
     ASSERT_TRUE(server_.Listening());
   }
 
-  e2e::PaneOptions Options() const {
-    e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions Options() const {
+    testsupport::PaneOptions options = OnTerminal("xterm-256color");
     options.environment = "CUPS_SERVER=" + server_.Address() + " PRINTER= LPDEST=";
     return options;
   }
@@ -61,9 +59,9 @@ TEST_F(HostilePrintE2e, EveryBadServerGivesTheMessageInTimeAndTheFormGoesOn) {
     ASSERT_NO_FATAL_FAILURE(TypeWater(pane));
     const auto start = Clock::now();
     pane.Keys("M-p");
-    ASSERT_TRUE(
-        e2e::PollUntil([&] { return pane.Screen().find(kPrintFailed) != std::string::npos; },
-                       kMessageWithin + std::chrono::seconds(5)))
+    ASSERT_TRUE(testsupport::PollUntil(
+        [&] { return pane.Screen().find(kPrintFailed) != std::string::npos; },
+        kMessageWithin + std::chrono::seconds(5)))
         << pane.Screen();
     EXPECT_LT(Clock::now() - start, kMessageWithin);
     EXPECT_NE(pane.Screen().find("Printing"), std::string::npos) << pane.Screen();
@@ -102,7 +100,7 @@ TEST_F(HostilePrintE2e, SignalDuringAStuckPrintEndsAtOnceAndRestores) {
     ASSERT_GT(pid, 0);
     const std::int32_t connections = server_.Connections();
     pane.Keys("M-p");
-    ASSERT_TRUE(e2e::PollUntil([&] { return server_.Connections() > connections; }));
+    ASSERT_TRUE(testsupport::PollUntil([&] { return server_.Connections() > connections; }));
     const auto start = Clock::now();
     ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();

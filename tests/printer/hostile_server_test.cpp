@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "hydrogen_peroxide.h"
 #include "printer/cups_printer.h"
 #include "report/report.h"
 #include "support/fake_print_server.h"
+#include "support/water.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ constexpr std::chrono::milliseconds kSlack{1500};
 constexpr std::chrono::minutes kNoDeadline{10};
 constexpr std::int16_t kLastRow = 9;
 
-bool PrintHydrogenPeroxide(printer::Printer& out) {
-  chem::RowTable table = testing_support::HydrogenPeroxideRows();
+bool PrintWater(printer::Printer& out) {
+  chem::RowTable table = testsupport::WaterRows();
   return report::PrintComposition(table, kLastRow, '.', out);
 }
 
 std::chrono::milliseconds TimeToFail(printer::Printer& out) {
   const auto start = Clock::now();
-  EXPECT_FALSE(PrintHydrogenPeroxide(out));
+  EXPECT_FALSE(PrintWater(out));
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "hydrogen_peroxide.h"
-#include "recording_printer.h"
+#include "support/recording_printer.h"
+#include "support/water.h"
 
 namespace report {
 namespace {
 
-using testing_support::RecordingPrinter;
+using testsupport::RecordingPrinter;
 
 struct Element {
   const char* symbol;  // canonical 3-character form
@@ -63,17 +63,17 @@ class PrintCompositionTest : public ::testing::Test {
     return out;
   }
 
-  void SetHydrogenPeroxide() { table_ = testing_support::HydrogenPeroxideRows(); }
+  void SetWater() { table_ = testsupport::WaterRows(); }
 
   chem::RowTable table_;
   bool result_ = false;
 };
 
-TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
-  SetHydrogenPeroxide();
+TEST_F(PrintCompositionTest, WaterListingIsExact) {
+  SetWater();
   const RecordingPrinter out = Print();
   EXPECT_TRUE(result_);
-  EXPECT_EQ(out.bytes(), testing_support::kHydrogenPeroxideListing);
+  EXPECT_EQ(out.bytes(), testsupport::kWaterListing);
   EXPECT_EQ(out.documentsEnded(), 1);
   EXPECT_FALSE(out.writtenAfterEnd());
   EXPECT_DOUBLE_EQ(table_.RowMass[0], 2 * table_.AtomicMass[0]);
@@ -81,7 +81,7 @@ TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
 }
 
 TEST_F(PrintCompositionTest, CommaSeparatorKeepsTheColumns) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter out = Print(kShortLastRow, ',');
   EXPECT_TRUE(result_);
   EXPECT_EQ(out.bytes(), std::string(kHeading) +
@@ -192,7 +192,7 @@ TEST(PrintCompositionNothingCountedTest, NoCallReachesThePrinter) {
 }
 
 TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter complete = Print();
   ASSERT_TRUE(result_);
   for (std::int32_t failing = 1; failing <= complete.calls(); ++failing) {
@@ -203,6 +203,49 @@ TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
     EXPECT_EQ(out.callsAfterFailure(), 0);
     EXPECT_EQ(out.documentsEnded(), 0);
     EXPECT_EQ(complete.bytes().compare(0, out.bytes().size(), out.bytes()), 0);
+  }
+}
+
+// With CIAAW 2024: H 2 x 1.0080(2) = 2.016, O 15.999(1), 18.015 +- 0.0011;
+// H 11.1907 +- 11.1907 x sqrt((0.0004/2.016)^2 + (0.0011/18.015)^2) = 0.0023,
+// O 88.8093 +- 88.8093 x sqrt((0.001/15.999)^2 + (0.0011/18.015)^2) = 0.0077.
+TEST(PrintCompositionWeightsTest, OnlyATableOtherThanTheBuiltInOneIsNamedAtTheEnd) {
+  struct Case {
+    const chem::WeightsTable& weights;
+    std::string listing;
+  };
+  const Case kCases[] = {
+      {chem::ClassicWeights(), testsupport::kWaterListing},
+      {chem::Ciaaw2024Weights(), std::string(kHeading) +
+                                     "  H      2           11.191(2)           1.0080(2)\n"
+                                     "  O      1           88.809(8)          15.999(1)\n"
+                                     "\n"
+                                     "                     Molar Mass:        18.015(1)\n"
+                                     "\n"
+                                     "\n"
+                                     "Atomic weights: CIAAW 2024\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.weights.id);
+    chem::RowTable table = testsupport::WaterRows(c.weights);
+    RecordingPrinter out;
+    EXPECT_TRUE(PrintComposition(table, kShortLastRow, '.', out, c.weights));
+    EXPECT_EQ(out.bytes(), c.listing);
+    EXPECT_EQ(out.documentsEnded(), 1);
+  }
+}
+
+TEST(PrintCompositionWeightsTest, FailureOnTheTablesLineLeavesTheDocumentOpen) {
+  chem::RowTable table = testsupport::WaterRows(chem::Ciaaw2024Weights());
+  RecordingPrinter complete;
+  ASSERT_TRUE(PrintComposition(table, kShortLastRow, '.', complete, chem::Ciaaw2024Weights()));
+  const std::int32_t endCall = complete.calls();
+  for (std::int32_t failing : {endCall - 2, endCall - 1, endCall}) {
+    SCOPED_TRACE(failing);
+    RecordingPrinter out(failing);
+    EXPECT_FALSE(PrintComposition(table, kShortLastRow, '.', out, chem::Ciaaw2024Weights()));
+    EXPECT_EQ(out.callsAfterFailure(), 0);
+    EXPECT_EQ(out.documentsEnded(), 0);
   }
 }
 

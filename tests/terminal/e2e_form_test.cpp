@@ -4,77 +4,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tmux_pane.h"
+#include "demo_pane.h"
+#include "toolkit/utf8.h"
 
-namespace term::testing {
 namespace {
 
+using testsupport::PaneOptions;
+using testsupport::PollUntil;
+using testsupport::TmuxAvailable;
+
 constexpr const char* kFormArgs = "--form yes";
-
-// 1-based line and column of the first cell of `text` on the screen.
-struct ScreenPosition {
-  int line = 0;
-  int column = 0;
-};
-
-std::optional<ScreenPosition> Find(const std::string& screen, const std::string& text) {
-  int line = 1;
-  std::size_t start = 0;
-  while (start <= screen.size()) {
-    const std::size_t end = screen.find('\n', start);
-    const std::string row = screen.substr(start, end == std::string::npos ? end : end - start);
-    if (const std::size_t at = row.find(text); at != std::string::npos) {
-      // Columns count characters, not bytes: skip UTF-8 continuation bytes.
-      int column = 1;
-      for (std::size_t i = 0; i < at; ++i) {
-        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80)
-          ++column;
-      }
-      return ScreenPosition{line, column};
-    }
-    if (end == std::string::npos)
-      break;
-    start = end + 1;
-    ++line;
-  }
-  return std::nullopt;
-}
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-    hex += ' ';
-  }
-  return hex;
-}
-
-// The press and the release of a left-button click at a 1-based cell, in
-// the mouse encoding of `term`.
-std::pair<std::string, std::string> ClickReports(const std::string& term, ScreenPosition at) {
-  if (term == "xterm-256color") {
-    const std::string cell = std::to_string(at.column) + ";" + std::to_string(at.line);
-    return {"\033[<0;" + cell + "M", "\033[<0;" + cell + "m"};
-  }
-  const auto x10 = [&](int button) {
-    return std::string("\033[M") + static_cast<char>(32 + button) +
-           static_cast<char>(32 + at.column) + static_cast<char>(32 + at.line);
-  };
-  return {x10(0), x10(3)};
-}
-
-void Click(const DemoPane& pane, const std::string& term, ScreenPosition at) {
-  const auto [press, release] = ClickReports(term, at);
-  pane.Bytes(Hex(press));
-  pane.Bytes(Hex(release));
-}
 
 class FormE2e : public ::testing::TestWithParam<const char*> {
  protected:
@@ -96,7 +39,9 @@ TEST_P(FormE2e, TypingTabEnterAndAccessKey) {
   ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: h2o")) << pane.Screen();
   pane.Keys("M-p");
   EXPECT_TRUE(pane.WaitForScreen("Presses: 2 text: h2o")) << pane.Screen();
-  pane.Keys("C-c");
+  pane.Keys("M-Space");
+  ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+  pane.Keys("c");
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
   EXPECT_EQ(pane.File("status"), "0\n");
   EXPECT_EQ(pane.File("after"), pane.File("before"));
@@ -109,19 +54,19 @@ INSTANTIATE_TEST_SUITE_P(Terminals, FormE2e,
 class FormE2eTmux : public FormE2e {};
 
 TEST_P(FormE2eTmux, MouseClicksFocusTheFieldAndPressTheButton) {
-  const std::string term = GetParam();
+  const bool sgr = std::string(GetParam()) == "xterm-256color";
   DemoPane pane(OnTerminal(GetParam(), kFormArgs));
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   pane.Type("ab");
   ASSERT_TRUE(pane.WaitForScreen("Text:  ab")) << pane.Screen();
-  const auto button = Find(pane.Screen(), "Press ");
-  ASSERT_TRUE(button.has_value()) << pane.Screen();
-  Click(pane, term, *button);
+  const testsupport::CellPosition button = testsupport::Find(pane.Screen(), "Press ");
+  ASSERT_GE(button.line, 0) << pane.Screen();
+  pane.Click(button.line, button.column, sgr);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: ab")) << pane.Screen();
   // The focus went to the button; a click on the field brings it back there.
-  const auto field = Find(pane.Screen(), "Text:  ab");
-  ASSERT_TRUE(field.has_value());
-  Click(pane, term, ScreenPosition{field->line, field->column + 9});
+  const testsupport::CellPosition field = testsupport::Find(pane.Screen(), "Text:  ab");
+  ASSERT_GE(field.line, 0) << pane.Screen();
+  pane.Click(field.line, field.column + 9, sgr);
   pane.Type("c");
   EXPECT_TRUE(pane.WaitForScreen("Text:  abc")) << pane.Screen();
 }
@@ -129,15 +74,16 @@ TEST_P(FormE2eTmux, MouseClicksFocusTheFieldAndPressTheButton) {
 // A touchpad tap or a slow link delivers the press and the release in one
 // read: still one click.
 TEST_P(FormE2eTmux, ClickSentAsOneWritePressesTheButton) {
-  const std::string term = GetParam();
+  const bool sgr = std::string(GetParam()) == "xterm-256color";
   DemoPane pane(OnTerminal(GetParam(), kFormArgs));
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
-  const auto button = Find(pane.Screen(), "Press ");
-  ASSERT_TRUE(button.has_value()) << pane.Screen();
-  const auto [press, release] = ClickReports(term, *button);
-  pane.Bytes(Hex(press + release));
+  const testsupport::CellPosition button = testsupport::Find(pane.Screen(), "Press ");
+  ASSERT_GE(button.line, 0) << pane.Screen();
+  const auto [press, release] =
+      testsupport::TmuxPane::ClickReports(button.line, button.column, sgr);
+  pane.Send(press + release);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: ")) << pane.Screen();
-  pane.Bytes(Hex(press + release + press + release));
+  pane.Send(press + release + press + release);
   EXPECT_TRUE(pane.WaitForScreen("Presses: 3 text: ")) << pane.Screen();
 }
 
@@ -171,7 +117,7 @@ TEST_P(FormE2e, TerminalRepliesNeverActAsKeys) {
   std::string field;
   for (const auto& c : kReplyCases) {
     SCOPED_TRACE(c.what);
-    pane.Bytes(Hex(c.bytes));
+    pane.Send(c.bytes);
     pane.Type("x");
     field += std::string(c.typed) + "x";
     EXPECT_TRUE(pane.WaitForScreen("Text:  " + field + " ")) << pane.Screen();
@@ -192,11 +138,11 @@ TEST_F(FormE2eSizes, TooSmallShowsTheNoticeAndGrowingBackKeepsTheText) {
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   pane.Type("c6h12o6");
   ASSERT_TRUE(pane.WaitForScreen("Text:  c6h12o6")) << pane.Screen();
-  pane.Tmux("resize-window -t demo -x 60 -y 20");
+  pane.Resize(60, 20);
   ASSERT_TRUE(pane.WaitForScreen("at least 80 x 24")) << pane.Screen();
   EXPECT_EQ(pane.Screen().find("Presses"), std::string::npos);
   pane.Type("x");  // ignored while the notice stands
-  pane.Tmux("resize-window -t demo -x 80 -y 25");
+  pane.Resize(80, 25);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   const std::string screen = pane.Screen();
   EXPECT_NE(screen.find("Text:  c6h12o6 "), std::string::npos) << screen;
@@ -217,10 +163,7 @@ std::vector<std::string> Lines(const std::string& screen) {
 }
 
 std::size_t CodePoints(const std::string& utf8) {
-  std::size_t count = 0;
-  for (unsigned char byte : utf8)
-    count += (byte & 0xC0) != 0x80 ? 1 : 0;
-  return count;
+  return tk::DecodeUtf8(utf8).size();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -281,7 +224,7 @@ TEST_F(FormE2eSizes, ControlMenuCloseEndsAndRestores) {
 TEST_F(FormE2eSizes, SigtermInTheToolkitLoopRestores) {
   DemoPane pane(OnTerminal("xterm-256color", kFormArgs));
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
-  const pid_t pid = pane.DemoPid();
+  const pid_t pid = pane.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0) << std::strerror(errno);
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
@@ -291,4 +234,3 @@ TEST_F(FormE2eSizes, SigtermInTheToolkitLoopRestores) {
 }
 
 }  // namespace
-}  // namespace term::testing
