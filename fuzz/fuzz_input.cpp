@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/headless_program.h"
 #include "terminal/input_decoder.h"
@@ -23,8 +24,10 @@ constexpr std::array<std::string_view, 16> kKeyNames = {
 term::RawInput NextRaw(FuzzedDataProvider& data) {
   term::RawInput raw;
   raw.isFunctionKey = data.ConsumeBool();
-  raw.code = raw.isFunctionKey ? data.ConsumeIntegralInRange<std::int32_t>(0400, 01000)
-                               : data.ConsumeIntegralInRange<std::int32_t>(0, 0x11FFFF);
+  // Bytes mostly, as curses delivers them; now and then a code no byte has.
+  raw.code = raw.isFunctionKey    ? data.ConsumeIntegralInRange<std::int32_t>(0400, 01000)
+             : data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-1, 0x11FFFF)
+                                  : data.ConsumeIntegral<std::uint8_t>();
   return raw;
 }
 
@@ -47,16 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             : data.ConsumeRandomLengthString(12);
     return keyName;
   };
-  context.mouse = [&]() -> std::optional<term::MouseReport> {
-    if (data.ConsumeBool())
-      return std::nullopt;
-    term::MouseReport report;
-    report.line = data.ConsumeIntegral<std::int16_t>();
-    report.column = data.ConsumeIntegral<std::int16_t>();
-    report.button1Pressed = data.ConsumeBool();
-    report.button1Released = data.ConsumeBool();
-    return report;
+  context.mouse = [&] {
+    std::vector<term::MouseReport> reports(data.ConsumeIntegralInRange<std::size_t>(0, 3));
+    for (term::MouseReport& report : reports) {
+      report.line = data.ConsumeIntegral<std::int16_t>();
+      report.column = data.ConsumeIntegral<std::int16_t>();
+      report.button1Pressed = data.ConsumeBool();
+      report.button1Released = data.ConsumeBool();
+    }
+    return reports;
   };
+  context.utf8 = data.ConsumeBool();
+  context.narrow = [](std::uint8_t byte) -> std::optional<char32_t> { return byte; };
   context.size = [&] {
     return tk::TerminalSize{data.ConsumeIntegral<std::int16_t>(),
                             data.ConsumeIntegral<std::int16_t>()};
@@ -72,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     pending = decoded.leftover;
     if (decoded.kind == term::Decoded::Kind::Event)
       program.Screen().Push(decoded.event);
+    for (const tk::Event& event : decoded.following)
+      program.Screen().Push(event);
   }
   program.Run();
   return 0;
