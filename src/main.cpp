@@ -1,22 +1,90 @@
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "chem/formula.h"
+#include "cli/command_line.h"
+#include "cli/options.h"
+#include "cli/row_filling.h"
 #include "mainform/display_form.h"
 #include "printer/cups_printer.h"
 #include "terminal/curses_backend.h"
 #include "toolkit/application.h"
 
-int main() {
-  std::setlocale(LC_ALL, "");
+namespace {
+
+// Rows for the form to start with, from --edit.
+struct Prefill {
+  std::string_view formula;
+  chem::RowTable rows;
+  std::int16_t lastRow = -1;
+};
+
+// The terminal is given back before the message, so that it stays readable.
+bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill& prefill) {
+  const auto rowCount = static_cast<std::int16_t>(prefill.lastRow + 1);
+  const std::int16_t lines = mainform::DisplayForm::LinesForRows(rowCount);
+  const tk::TerminalSize size = terminal->Size();
+  if (size.lines >= lines && size.columns >= tk::kTextColumns) {
+    return true;
+  }
+  terminal.reset();
+  std::fprintf(stderr, "quantora: %.*s: %d rows need a terminal of %d x %d; this one is %d x %d\n",
+               static_cast<int>(prefill.formula.size()), prefill.formula.data(), rowCount,
+               tk::kTextColumns, lines, size.columns, size.lines);
+  return false;
+}
+
+int RunForm(const Prefill* prefill) {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
     std::fprintf(stderr, "quantora: %s\n", error.c_str());
     return 1;
   }
+  if (prefill != nullptr && !TerminalFits(terminal, *prefill)) {
+    return cli::kUsageStatus;
+  }
   tk::Application app(*terminal);
   printer::CupsPrinter printer;
   mainform::DisplayForm frmDisplay(app, printer);
+  if (prefill != nullptr) {
+    frmDisplay.FillRowsOnLoad(prefill->rows, prefill->lastRow);
+  }
   return app.Run(frmDisplay);
+}
+
+// A formula that cannot fill the form is refused before curses starts.
+int RunEdit(std::string_view formula) {
+  const chem::ParsedFormula parsed = chem::ParseFormula(formula);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "quantora: %.*s: %s\n", static_cast<int>(formula.size()), formula.data(),
+                 parsed.error.message.c_str());
+    return cli::kUsageStatus;
+  }
+  Prefill prefill;
+  prefill.formula = formula;
+  prefill.lastRow = cli::FillRowTable(parsed.rows, prefill.rows);
+  return RunForm(&prefill);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const cli::Invocation invocation = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
+  switch (invocation.action) {
+    case cli::Action::kExit:
+      return invocation.exitStatus;
+    case cli::Action::kEvaluate:
+      return cli::Run(invocation);
+    case cli::Action::kEdit:
+      return RunEdit(invocation.editFormula);
+    case cli::Action::kForm:
+      break;
+  }
+  return RunForm(nullptr);
 }

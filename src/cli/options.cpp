@@ -1,0 +1,186 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace cli {
+namespace {
+
+constexpr const char* kProgramName = "quantora";
+
+enum LongOnly : int { kTsvOption = 256, kJsonOption, kPrintOption, kHelpOption, kVersionOption };
+
+constexpr option kOptions[] = {
+    {"mass", no_argument, nullptr, 'm'},
+    {"tsv", no_argument, nullptr, kTsvOption},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"print", no_argument, nullptr, kPrintOption},
+    {"edit", required_argument, nullptr, 'e'},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr const char* kHelp =
+    "Usage: quantora [OPTION]... [FORMULA]...\n"
+    "Molar masses with their uncertainties, from formulas as chemists write them.\n"
+    "\n"
+    "Without arguments on a terminal, quantora starts the full-screen form.\n"
+    "Otherwise it writes, for each FORMULA, the listing that the Print button\n"
+    "sends. With no FORMULA, or where FORMULA is -, formulas are read from\n"
+    "standard input, one a line; blank lines and lines starting with # are skipped.\n"
+    "\n"
+    "  -m, --mass           only the molar mass, e.g. 34.0147(6)\n"
+    "      --tsv            a header line, then per formula: formula, molar_mass,\n"
+    "                       uncertainty, concise, error (tab-separated)\n"
+    "      --json           one JSON array with each formula's rows\n"
+    "      --print          send each listing to the default printer\n"
+    "  -e, --edit=FORMULA   start the form with the rows of FORMULA filled in\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
+    "a symbol or a closing bracket, (), [] and {} nest, and parts are joined by\n"
+    "\xC2\xB7, . or * with an optional coefficient: K4[Fe(CN)6]\xC2\xB7"
+    "3H2O, CaSO4.2H2O.\n"
+    "--tsv and --json write numbers with '.', the listing and --mass with the\n"
+    "locale's decimal separator.\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if a formula, the output or printing\n"
+    "failed, 2 for a usage error or a form that --edit cannot start.\n";
+
+Invocation Exit(int status) {
+  Invocation invocation;
+  invocation.action = Action::kExit;
+  invocation.exitStatus = status;
+  return invocation;
+}
+
+// Help and version are written through stdio; a full disk must not pass unnoticed.
+Invocation ExitAfterOutput() {
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: write error: %s\n", kProgramName, std::strerror(errno));
+    return Exit(1);
+  }
+  return Exit(0);
+}
+
+Invocation UsageError(const std::string& message) {
+  if (!message.empty()) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  }
+  std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
+  return Exit(kUsageStatus);
+}
+
+const char* FormatOption(Format format) {
+  switch (format) {
+    case Format::kMass:
+      return "--mass";
+    case Format::kTsv:
+      return "--tsv";
+    case Format::kJson:
+      return "--json";
+    case Format::kPrint:
+      return "--print";
+    case Format::kListing:
+      break;
+  }
+  return "";
+}
+
+// The options and operands in `invocation`; an empty message when they fit together.
+std::string CheckCombination(const Invocation& invocation, bool edit) {
+  if (edit && invocation.format != Format::kListing) {
+    return std::string("--edit cannot be combined with ") + FormatOption(invocation.format);
+  }
+  if (edit && !invocation.formulas.empty()) {
+    return "--edit takes its one FORMULA and no others";
+  }
+  return {};
+}
+
+}  // namespace
+
+Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
+  if (argc <= 1) {
+    Invocation invocation;
+    invocation.action = stdinIsTerminal ? Action::kForm : Action::kEvaluate;
+    if (!stdinIsTerminal) {
+      invocation.formulas.push_back("-");
+    }
+    return invocation;
+  }
+  // getopt names the program by argv[0]; its messages say "quantora" however it was started.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string name = kProgramName;
+  arguments[0] = name.data();
+  Invocation invocation;
+  bool edit = false;
+  optind = 1;
+  for (;;) {
+    const int option = getopt_long(argc, arguments.data(), "me:", kOptions, nullptr);
+    if (option == -1) {
+      break;
+    }
+    Format chosen = Format::kListing;
+    switch (option) {
+      case 'm':
+        chosen = Format::kMass;
+        break;
+      case kTsvOption:
+        chosen = Format::kTsv;
+        break;
+      case kJsonOption:
+        chosen = Format::kJson;
+        break;
+      case kPrintOption:
+        chosen = Format::kPrint;
+        break;
+      case 'e':
+        if (edit) {
+          return UsageError("--edit takes its one FORMULA and no others");
+        }
+        edit = true;
+        invocation.editFormula = optarg;
+        continue;
+      case kHelpOption:
+        std::fputs(kHelp, stdout);
+        return ExitAfterOutput();
+      case kVersionOption:
+        std::printf("%s %s\n", kProgramName, QUANTORA_VERSION);
+        return ExitAfterOutput();
+      default:
+        return UsageError({});  // getopt has named the option
+    }
+    if (invocation.format != Format::kListing && invocation.format != chosen) {
+      return UsageError(std::string(FormatOption(invocation.format)) + " and " +
+                        FormatOption(chosen) + " exclude each other");
+    }
+    invocation.format = chosen;
+  }
+  for (int i = optind; i < argc; ++i) {
+    invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
+  }
+  if (const std::string conflict = CheckCombination(invocation, edit); !conflict.empty()) {
+    return UsageError(conflict);
+  }
+  if (edit) {
+    invocation.action = Action::kEdit;
+    return invocation;
+  }
+  if (invocation.formulas.empty()) {
+    if (stdinIsTerminal) {
+      return UsageError("no FORMULA given (- reads them from standard input)");
+    }
+    invocation.formulas.push_back("-");
+  }
+  invocation.action = Action::kEvaluate;
+  return invocation;
+}
+
+}  // namespace cli
