@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,7 +61,12 @@ Invocation Exit(int status) {
   return invocation;
 }
 
-// Help and version are written through stdio; a full disk must not pass unnoticed.
+// Help and version are written through stdio; a full disk or a closed pipe
+// must not pass unnoticed, so SIGPIPE is ignored before they are written.
+void IgnoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 Invocation ExitAfterOutput() {
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "%s: write error: %s\n", kProgramName, std::strerror(errno));
@@ -149,9 +155,11 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
         invocation.editFormula = optarg;
         continue;
       case kHelpOption:
+        IgnoreBrokenPipe();
         std::fputs(kHelp, stdout);
         return ExitAfterOutput();
       case kVersionOption:
+        IgnoreBrokenPipe();
         std::printf("%s %s\n", kProgramName, QUANTORA_VERSION);
         return ExitAfterOutput();
       default:
