@@ -32,7 +32,7 @@ bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill&
     return true;
   }
   terminal.reset();
-  std::fprintf(stderr, "quantora: %.*s: %d rows need a terminal of %d x %d; this one is %d x %d\n",
+  std::fprintf(stderr, "quantora: %.*s: %d rows need a terminal of %d x %d, not %d x %d\n",
                static_cast<int>(prefill.formula.size()), prefill.formula.data(), rowCount,
                tk::kTextColumns, lines, size.columns, size.lines);
   return false;

@@ -137,7 +137,7 @@ QuantoraPane::QuantoraPane(const PaneOptions& options) {
       "echo $$ > " + Path("pid") +
       "; exec env ESCDELAY=200 NCURSES_GPM_TERMS= LSAN_OPTIONS=suppressions=" +
       Quote(LSAN_SUPPRESSIONS_PATH) + " LC_ALL=" + options.locale + " TERM=" + options.term + " " +
-      options.environment + " " + Quote(QUANTORA_PATH);
+      options.environment + " " + Quote(QUANTORA_PATH) + " " + options.arguments;
   const std::string run = "bash --norc -c " + Quote(program);
   testsupport::PaneScriptOptions scriptOptions;
   scriptOptions.jobControl = options.jobControl;

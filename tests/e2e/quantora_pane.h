@@ -42,6 +42,8 @@ struct PaneOptions {
   std::string locale = "C.UTF-8";
   // Extra `NAME=value` words for env in front of the program.
   std::string environment;
+  // Words after the program, quoted for the shell.
+  std::string arguments;
   // Runs the program as a job of an interactive-like shell: after Ctrl+Z
   // the shell records the modes, waits for one line of input, then runs fg.
   bool jobControl = false;
