@@ -73,8 +73,13 @@ int RunEdit(std::string_view formula) {
 
 }  // namespace
 
+// The command line reads only the locale's characters, messages and decimal
+// separator, which spares a one-formula run loading the other categories;
+// the form takes the whole locale before curses starts.
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  for (int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
+    std::setlocale(category, "");
+  }
   const cli::Invocation invocation = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
   switch (invocation.action) {
     case cli::Action::kExit:
@@ -82,9 +87,10 @@ int main(int argc, char** argv) {
     case cli::Action::kEvaluate:
       return cli::Run(invocation);
     case cli::Action::kEdit:
-      return RunEdit(invocation.editFormula);
     case cli::Action::kForm:
       break;
   }
-  return RunForm(nullptr);
+  std::setlocale(LC_ALL, "");
+  return invocation.action == cli::Action::kEdit ? RunEdit(invocation.editFormula)
+                                                 : RunForm(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "chem/element_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace chem {
@@ -56,6 +57,30 @@ constexpr std::array<ElementEntry, 131> kEntries{{
 }};
 
 constexpr std::string_view kBlankSymbol = "   ";
+constexpr std::size_t kKeyLength = 3;
+
+// A key's three characters as one number, for a search by bisection.
+constexpr std::uint32_t KeyCode(std::string_view key) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(key[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(key[1])) << 8 |
+         static_cast<unsigned char>(key[2]);
+}
+
+struct KeyPosition {
+  std::uint32_t code;
+  std::int16_t position;
+};
+
+// The keys sorted by their codes, computed by the compiler.
+constexpr std::array<KeyPosition, kEntries.size()> kSortedKeys = [] {
+  std::array<KeyPosition, kEntries.size()> keys{};
+  for (std::size_t i = 0; i < kEntries.size(); ++i) {
+    keys[i] = {KeyCode(kEntries[i].symbol), static_cast<std::int16_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const KeyPosition& a, const KeyPosition& b) { return a.code < b.code; });
+  return keys;
+}();
 
 }  // namespace
 
@@ -63,13 +88,24 @@ std::span<const ElementEntry> ElementEntries() {
   return kEntries;
 }
 
+std::int16_t FindKey(std::string_view symbol) {
+  if (symbol.size() != kKeyLength) {
+    return -1;
+  }
+  const std::uint32_t code = KeyCode(symbol);
+  const auto* found = std::lower_bound(
+      kSortedKeys.begin(), kSortedKeys.end(), code,
+      [](const KeyPosition& key, std::uint32_t value) { return key.code < value; });
+  return found != kSortedKeys.end() && found->code == code ? found->position : std::int16_t{-1};
+}
+
 void LookupSymbol(std::string_view symbol, double& mass, float& uncertainty) {
-  for (const ElementEntry& entry : kEntries) {
-    if (entry.symbol == symbol) {
-      mass = entry.mass;
-      uncertainty = entry.uncertainty;
-      return;
-    }
+  const std::int16_t position = FindKey(symbol);
+  if (position >= 0) {
+    const ElementEntry& entry = kEntries[static_cast<std::size_t>(position)];
+    mass = entry.mass;
+    uncertainty = entry.uncertainty;
+    return;
   }
   mass = symbol == kBlankSymbol ? 0.0 : -1.0;
 }

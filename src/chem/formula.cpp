@@ -40,55 +40,26 @@ std::string_view Trimmed(std::string_view key) {
   return key.substr(0, key.find(' '));
 }
 
-// Up to three letters packed into one number; no letter is 0, so lengths differ.
-std::uint32_t Code(std::string_view letters, bool folded) {
-  std::uint32_t code = 0;
-  for (char c : letters) {
-    code = (code << 8) | static_cast<unsigned char>(folded ? Folded(c) : c);
-  }
-  return code;
+// The key of up to three letters, blank-padded as the keys are; -1 for none.
+std::int16_t FindLetters(std::string_view letters) {
+  char key[kMaxKeyLetters] = {' ', ' ', ' '};
+  letters.copy(key, kMaxKeyLetters);
+  return FindKey(std::string_view(key, kMaxKeyLetters));
 }
 
-// The element table's keys by their letters, exactly and case-folded (no two
-// keys differ only in case, since keys have one canonical case).
-class SymbolIndex {
- public:
-  SymbolIndex() {
-    const std::span<const ElementEntry> entries = ElementEntries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const std::string_view letters = Trimmed(entries[i].symbol);
-      const auto index = static_cast<std::int16_t>(i);
-      exact_.push_back({Code(letters, false), index});
-      folded_.push_back({Code(letters, true), index});
+// The key whose letters equal `letters` but for case (keys have one
+// canonical case, so there is at most one); -1 for none.
+std::int16_t FindLettersIgnoringCase(std::string_view letters) {
+  const std::span<const ElementEntry> entries = ElementEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view key = Trimmed(entries[i].symbol);
+    if (key.size() == letters.size() &&
+        std::equal(key.begin(), key.end(), letters.begin(),
+                   [](char a, char b) { return Folded(a) == Folded(b); })) {
+      return static_cast<std::int16_t>(i);
     }
-    std::sort(exact_.begin(), exact_.end());
-    std::sort(folded_.begin(), folded_.end());
   }
-
-  // The key index of exactly these letters, or -1.
-  std::int16_t Find(std::string_view letters) const { return Search(exact_, Code(letters, false)); }
-  std::int16_t FindIgnoringCase(std::string_view letters) const {
-    return Search(folded_, Code(letters, true));
-  }
-
- private:
-  struct Key {
-    std::uint32_t code;
-    std::int16_t index;
-    bool operator<(const Key& other) const { return code < other.code; }
-  };
-  static std::int16_t Search(const std::vector<Key>& keys, std::uint32_t code) {
-    const auto it = std::lower_bound(keys.begin(), keys.end(), Key{code, 0});
-    return it != keys.end() && it->code == code ? it->index : std::int16_t{-1};
-  }
-
-  std::vector<Key> exact_;
-  std::vector<Key> folded_;
-};
-
-const SymbolIndex& Symbols() {
-  static const SymbolIndex index;
-  return index;
+  return -1;
 }
 
 std::string Quoted(std::string_view text) {
@@ -320,7 +291,7 @@ class FormulaParser::Impl {
       ++letters;
     }
     for (length = letters; length > 0; --length) {
-      const std::int16_t key = Symbols().Find(text_.substr(position, length));
+      const std::int16_t key = FindLetters(text_.substr(position, length));
       if (key >= 0) {
         return key;
       }
@@ -476,7 +447,7 @@ class FormulaParser::Impl {
     }
     for (std::size_t length = letters; length > 0; --length) {
       const std::string_view typed = text_.substr(pos_, length);
-      const std::int16_t key = Symbols().FindIgnoringCase(typed);
+      const std::int16_t key = FindLettersIgnoringCase(typed);
       if (key >= 0) {
         const std::string_view symbol =
             Trimmed(ElementEntries()[static_cast<std::size_t>(key)].symbol);

@@ -18,7 +18,7 @@ std::string_view Bounded(std::string_view line) {
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kCapacity)) {}
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
 
 bool LineReader::Next(std::string_view& line) {
   for (;;) {

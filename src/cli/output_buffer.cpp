@@ -7,7 +7,7 @@
 
 namespace cli {
 
-OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kCapacity)) {}
+OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
 
 void OutputBuffer::Write(std::string_view bytes) {
   if (failed()) {
