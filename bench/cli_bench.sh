@@ -62,14 +62,25 @@ print("--tsv batch, per formula\t%.2f us\t%.1f us\t%.0f x\t>= 300 x\t%s"
       % (ours * 1e6, theirs * 1e6, ratio, "met" if ratio >= 300 else "MISSED"))
 PY
 
-# Peak resident memory of the same batch and of its first tenth.
+# Peak resident memory of the same batch and of its first tenth: the median
+# of 7 runs each, interleaved, since the mapping of the shared libraries moves
+# a single figure by up to 0.3 MiB.
 peak() {
   /usr/bin/time -f %M "$quantora" --tsv - <"$1" 2>&1 >/dev/null | tail -n 1
 }
-small=$(peak "$work/tenth.txt")
-large=$(peak "$work/batch.txt")
-awk -v small="$small" -v large="$large" -v n="$lines" 'BEGIN {
-  ratio = large / small
-  printf "peak RSS --tsv, %d lines\t%.2f MiB\t%.2f MiB\t%.2f x\t<= 1.1 x\t%s\n", n,
-    large / 1024, small / 1024, ratio, ratio <= 1.1 ? "met" : "MISSED"
-}'
+for _ in 1 2 3 4 5 6 7; do
+  echo "$(peak "$work/tenth.txt") $(peak "$work/batch.txt")"
+done | awk -v n="$lines" '
+  { small[NR] = $1; large[NR] = $2 }
+  function median(values, count,   i, j, t) {
+    for (i = 2; i <= count; i++)
+      for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
+        t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+      }
+    return values[int((count + 1) / 2)]
+  }
+  END {
+    s = median(small, NR); l = median(large, NR); ratio = l / s
+    printf "peak RSS --tsv, %d vs %d lines\t%.2f MiB\t%.2f MiB\t%.2f x\t<= 1.1 x\t%s\n", n, n / 10,
+      l / 1024, s / 1024, ratio, ratio <= 1.1 ? "met" : "MISSED"
+  }'
