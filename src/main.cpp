@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "chem/formula.h"
+#include "chem/weights.h"
 #include "cli/command_line.h"
 #include "cli/options.h"
 #include "cli/row_filling.h"
@@ -38,7 +39,7 @@ bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill&
   return false;
 }
 
-int RunForm(const Prefill* prefill) {
+int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
@@ -50,7 +51,7 @@ int RunForm(const Prefill* prefill) {
   }
   tk::Application app(*terminal);
   printer::CupsPrinter printer;
-  mainform::DisplayForm frmDisplay(app, printer);
+  mainform::DisplayForm frmDisplay(app, printer, weights);
   if (prefill != nullptr) {
     frmDisplay.FillRowsOnLoad(prefill->rows, prefill->lastRow);
   }
@@ -58,7 +59,7 @@ int RunForm(const Prefill* prefill) {
 }
 
 // A formula that cannot fill the form is refused before curses starts.
-int RunEdit(std::string_view formula) {
+int RunEdit(const chem::WeightsTable& weights, std::string_view formula) {
   const chem::ParsedFormula parsed = chem::ParseFormula(formula);
   if (!parsed.ok()) {
     std::fprintf(stderr, "quantora: %.*s: %s\n", static_cast<int>(formula.size()), formula.data(),
@@ -67,8 +68,8 @@ int RunEdit(std::string_view formula) {
   }
   Prefill prefill;
   prefill.formula = formula;
-  prefill.lastRow = cli::FillRowTable(parsed.rows, prefill.rows);
-  return RunForm(&prefill);
+  prefill.lastRow = cli::FillRowTable(parsed.rows, weights, prefill.rows);
+  return RunForm(weights, &prefill);
 }
 
 }  // namespace
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
       break;
   }
   std::setlocale(LC_ALL, "");
-  return invocation.action == cli::Action::kEdit ? RunEdit(invocation.editFormula)
-                                                 : RunForm(nullptr);
+  return invocation.action == cli::Action::kEdit
+             ? RunEdit(*invocation.weights, invocation.editFormula)
+             : RunForm(*invocation.weights, nullptr);
 }

@@ -1,21 +1,27 @@
 #include "about/about_form.h"
 
+#include <string>
+
 #include "toolkit/control_layout.h"
 
 namespace about {
 namespace {
 
-// Five lines of at most 28 columns.
-constexpr const char* kCredit =
-    "Molar masses and percent\n"
-    "composition with their\n"
-    "propagated uncertainties.\n"
-    "\n"
-    "By the Quantora developers";
+// Five lines of at most 28 columns; the fourth names the atomic weights when
+// they are not the built-in ones ("Atomic weights: CIAAW 2024").
+std::string CreditFor(const chem::WeightsTable& weights) {
+  std::string weightsLine;
+  if (weights.id != chem::ClassicWeights().id)
+    weightsLine = "Atomic weights: " + std::string(weights.name);
+  return "Molar masses and percent\n"
+         "composition with their\n"
+         "propagated uncertainties.\n" +
+         weightsLine + "\nBy the Quantora developers";
+}
 
 }  // namespace
 
-AboutForm::AboutForm(tk::Application& app)
+AboutForm::AboutForm(tk::Application& app, const chem::WeightsTable& weights)
     : tk::Form(app),
       cmdOK(Add<tk::CommandButton>("cmdOK")),
       Label1(Add<tk::Label>("Label1")),
@@ -37,7 +43,7 @@ AboutForm::AboutForm(tk::Application& app)
   cmdOK.onClick = [this] { Unload(); };
 
   tk::ApplyLayout(Label1, {3, 2, 5, 28, 1, 11, 1});
-  Label1.caption = kCredit;
+  Label1.caption = CreditFor(weights);
 
   tk::ApplyLayout(Label2, {1, 10, 1, 12, 2, 13, 1});
   Label2.caption = "Quantora 1.0";

@@ -14,18 +14,14 @@ std::int16_t LastUsableRow(std::int16_t lastRow) {
   return std::min<std::int16_t>(lastRow, kMaxRows - 1);
 }
 
-// RowMass = AtomicMass x Count; RowVariance = (MassUncertainty x Count)^2,
-// formed in double from the widened single and stored rounded to single.
 void SumRows(RowTable& table, std::int16_t lastRow, CompositionResult& result) {
   for (std::int16_t row = 0; row <= lastRow; ++row) {
     if (!table.Counts(row)) {
       continue;
     }
     const auto i = static_cast<std::size_t>(row);
-    const double count = table.Count[i];
-    const double uncertainty = table.MassUncertainty[i];
-    table.RowMass[i] = table.AtomicMass[i] * count;
-    table.RowVariance[i] = static_cast<float>(uncertainty * uncertainty * count * count);
+    table.RowMass[i] = RowMassOf(table.AtomicMass[i], table.Count[i]);
+    table.RowVariance[i] = RowVarianceOf(table.MassUncertainty[i], table.Count[i]);
     result.totalMass += table.RowMass[i];
     result.totalVariance += static_cast<double>(table.RowVariance[i]);
     result.anyCounted = true;
@@ -50,6 +46,16 @@ void SetPercent(const RowTable& table, std::size_t i, const CompositionResult& s
 }
 
 }  // namespace
+
+double RowMassOf(double atomicMass, std::int32_t count) {
+  return atomicMass * static_cast<double>(count);
+}
+
+float RowVarianceOf(float massUncertainty, std::int32_t count) {
+  const double uncertainty = massUncertainty;
+  const double rowCount = count;
+  return static_cast<float>(uncertainty * uncertainty * rowCount * rowCount);
+}
 
 RowTable::RowTable() {
   Symbol.fill(std::string(kBlankSymbol));

@@ -51,6 +51,12 @@ struct CompositionResult {
   FormattedValue molarMass;     // empty when no row counts
 };
 
+// One row's share of the sums: RowMass = AtomicMass x Count, and RowVariance
+// = (MassUncertainty x Count)^2, formed in double from the widened single and
+// stored rounded to single.
+double RowMassOf(double atomicMass, std::int32_t count);
+float RowVarianceOf(float massUncertainty, std::int32_t count);
+
 // The composition arithmetic shared by the screen and the printed listing:
 // writes RowMass and RowVariance of every counted row of 0..lastRow and
 // returns the formatted percent, atomic mass and molar mass texts.

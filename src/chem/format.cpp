@@ -1,265 +1,191 @@
 #include "chem/format.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
 #include "chem/picture.h"
-#include "chem/quantity.h"
-#include "chem/text_positions.h"
 
 namespace chem {
 namespace {
 
-using namespace text;
-using text::IsDigitFiveToNine;
+// Case bounds, compared in double: the small exponent form below 9.5e-9, the
+// decimal form below the float nearest 0.95 (taken exactly), the units form
+// below 9.5, the large exponent form above.
+constexpr double kSmallBound = 9.5e-9;
+constexpr double kDecimalBound = static_cast<double>(0.95f);
+constexpr double kUnitsBound = 9.5;
 
-bool IsDigitFiveToNine(const FixedPictureText& text, int position) {
-  const char c = text.At(position);
+// Positions count from 1 at the left of a text, as the rules state them; a
+// position outside the text holds '\0', which is no digit and no separator.
+char At(std::string_view text, int position) {
+  return position >= 1 && static_cast<std::size_t>(position) <= text.size()
+             ? text[static_cast<std::size_t>(position - 1)]
+             : '\0';
+}
+
+bool IsDigitFiveToNine(std::string_view text, int position) {
+  const char c = At(text, position);
   return c >= '5' && c <= '9';
 }
 
-// A result text under construction: the longest is a value of 310 integer
-// digits in the decimal form, well below the capacity.
-class ResultText {
- public:
-  static constexpr int kCapacity = 384;
-
-  char* End() { return chars_.data() + length_; }
-  void MoveEnd(char* end) { length_ = static_cast<int>(end - chars_.data()); }
-  void Put(char c) {
-    if (c != '\0' && length_ < kCapacity) {
-      chars_[static_cast<std::size_t>(length_++)] = c;
-    }
-  }
-  void Put(std::string_view text) {
-    for (char c : text) {
-      Put(c);
-    }
-  }
-  std::string Text() const { return std::string(chars_.data(), static_cast<std::size_t>(length_)); }
-
- private:
-  std::array<char, kCapacity> chars_;  // only the first length_ are meaningful
-  int length_ = 0;
-};
-
-std::int16_t Place(int place) {
-  return static_cast<std::int16_t>(place);
+// The position of the first `c` at or after `from`; 0 when there is none.
+int FindFrom(std::string_view text, char c, int from) {
+  const std::size_t found = text.find(c, static_cast<std::size_t>(std::max(from, 1) - 1));
+  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
 }
 
-DigitUse FixedUse(int lastPlace, int usedPlace) {
-  return DigitUse{false, Place(lastPlace), 0, Place(usedPlace)};
+// The first `count` characters; all of them when the text is shorter.
+std::string_view First(std::string_view text, int count) {
+  return text.substr(0, static_cast<std::size_t>(std::max(count, 0)));
 }
 
-// A value whose ten-digit mantissa rounded up to 10 ("10.000000000E-6") is
-// the power 10^-(ve - 1), its digits down to 10^-ue all zero: written as
-// "1.00...0(d)E-(ve - 1)" instead of cutting the two-digit mantissa.
-void AppendRoundedUpPower(std::string& text, int ue, int ve, char digit, char dc) {
-  constexpr int kMostZeros = 10;  // the ten digits of the mantissa
-  text += '1';
-  text += dc;
-  text.append(static_cast<std::size_t>(std::clamp(ue - ve + 1, 0, kMostZeros)), '0');
+// The characters from `position` to the end.
+std::string_view From(std::string_view text, int position) {
+  const auto start = static_cast<std::size_t>(std::max(position, 1) - 1);
+  return start < text.size() ? text.substr(start) : std::string_view{};
+}
+
+// The signed whole number written from `position` on: an optional sign and
+// digits, 0 when no digit follows; bounded so that it cannot overflow.
+int NumberFrom(std::string_view text, int position) {
+  const char sign = At(text, position);
+  position += sign == '-' || sign == '+' ? 1 : 0;
+  constexpr int kLimit = 100000;
+  int magnitude = 0;
+  for (; At(text, position) >= '0' && At(text, position) <= '9'; ++position) {
+    magnitude = std::min(kLimit, magnitude * 10 + (At(text, position) - '0'));
+  }
+  return sign == '-' ? -magnitude : magnitude;
+}
+
+// target + offset in single precision, rounded to the nearest 16-bit column.
+std::int16_t StartColumn(float target, int offset) {
+  const float column = target + static_cast<float>(offset);
+  constexpr float kLowest = std::numeric_limits<std::int16_t>::min();
+  constexpr float kHighest = std::numeric_limits<std::int16_t>::max();
+  if (!(column >= kLowest)) {
+    return std::numeric_limits<std::int16_t>::min();
+  }
+  return static_cast<std::int16_t>(std::nearbyint(std::min(column, kHighest)));
+}
+
+// The kept digits of the value, the uncertainty digit in parentheses, and
+// what follows them.
+std::string Concise(std::string_view kept, char digit, std::string_view tail) {
+  std::string text(kept);
   text += '(';
-  AppendPresent(text, digit);
-  text += ")E-";
-  AppendWholeNumber(text, ve - 1);
+  text += digit;
+  text += ')';
+  text += tail;
+  return text;
 }
 
+// Uncertainties below 9.5e-9: 9.645497(2)E-6, the value's mantissa cut at
+// the uncertainty's place.
 FormattedValue SmallExponentForm(double value, double uncertainty, float target, char dc) {
-  const PictureText a = WritePicture(uncertainty, kPictureUnitExponent, dc);
-  std::string carried;
-  std::string_view aText = a.View();
-  if (At(aText, 2) == '0') {
-    carried = "1E";
-    AppendWholeNumber(carried, NumberFrom(aText, 4) + 1);
-    aText = carried;
+  std::string a = WritePicture(uncertainty, "0E+#0", dc);
+  if (At(a, 2) == '0') {  // the mantissa came out as 10: 10E-10 is 1E-9
+    a = "1E" + std::to_string(NumberFrom(a, 4) + 1);
   }
-  const char digit = At(aText, 1);
-  const int ue = NumberFrom(aText, 4);
-  Quantity v(value);
-  PictureText b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
-  int ve = NumberFrom(b.View(), 14);
-  bool mantissaCarried = At(b.View(), 2) == '0';
-  if (!mantissaCarried && IsDigitFiveToNine(b.View(), ue - ve + 3)) {
-    constexpr std::int16_t kMantissaDigits = 10;
-    v.Increase(Place(-ue), DigitUse{true, 0, kMantissaDigits, Place(-ue)});
-    b = WritePicture(v.Digits(), kPictureTenDigitExponent, dc);
-    ve = NumberFrom(b.View(), 14);
-    mantissaCarried = At(b.View(), 2) == '0';
+  const char digit = At(a, 1);
+  const int ue = NumberFrom(a, 4);
+  const auto mantissaIsTen = [](std::string_view b) { return At(b, 2) == '0'; };
+  std::string b = WritePicture(value, "0.000000000E+#0", dc);
+  int ve = NumberFrom(b, 14);
+  if (!mantissaIsTen(b) && IsDigitFiveToNine(b, ue - ve + 3)) {
+    value += PowerOfTen(-ue);
+    b = WritePicture(value, "0.000000000E+#0", dc);
+    ve = NumberFrom(b, 14);
   }
-  FormattedValue result;
-  if (mantissaCarried) {
-    AppendRoundedUpPower(result.text, ue, NumberFrom(b.View(), 15), digit, dc);
-  } else {
-    result.text.append(First(b.View(), ue - ve + 2));
-    result.text += '(';
-    AppendPresent(result.text, digit);
-    result.text += ")E-";
-    result.text.append(From(b.View(), 14));
+  if (mantissaIsTen(b)) {
+    // "10.000000000E-5" is 10^-4, written as a one and zeros down to the
+    // place 10^-ue (at most the ten digits of the mantissa) rather than cut
+    // from the two-digit mantissa.
+    const int exponent = NumberFrom(b, 15) - 1;
+    const std::string one =
+        std::string("1") + dc +
+        std::string(static_cast<std::size_t>(std::clamp(ue - exponent, 0, 10)), '0');
+    return {Concise(one, digit, "E-" + std::to_string(exponent)), StartColumn(target, 1)};
   }
-  result.startColumn = StartColumn(target, 1);
-  return result;
+  return {Concise(First(b, ue - ve + 2), digit, "E-" + std::string(From(b, 14))),
+          StartColumn(target, 1)};
 }
 
-// The position of the separator in a value written with eleven decimals.
-int SeparatorOfElevenDecimals(const DecimalDigits& rounded) {
-  return rounded.count > 0 && rounded.exponent >= 0 ? rounded.exponent + 2 : 2;
-}
-
-// The decimal form read straight from the digit strings, for a positive finite
-// value: the same steps and characters as DecimalForm below. The uncertainty
-// text A is "0." and eleven decimals whose first significant digit stands in
-// place `kept`, so its position P is 1 - kept; position V + j of the value text
-// B is its decimal j. Returns false where that reading does not apply.
-bool DecimalFormOfDigits(Quantity& u, Quantity& v, float target, char dc, FormattedValue& result) {
-  constexpr int kLastPlace = -11;
-  DecimalDigits a = RoundToPlace(u.Digits(), kLastPlace);
-  int kept = a.exponent;
-  if (a.count == 0 || kept > -1 || kept < -10) {
-    return false;
-  }
-  if (a.DigitAt(kept - 1) >= '5') {
-    u.Increase(Place(kept), FixedUse(kLastPlace, kept));
-    a = RoundToPlace(u.Digits(), kLastPlace);
-    if (kept + 1 <= -1 && a.DigitAt(kept + 1) == '1') {
-      ++kept;
-    }
-  }
-  const char digit = a.DigitAt(kept);
-  DecimalDigits b = RoundToPlace(v.Digits(), kLastPlace);
-  if (b.DigitAt(kept - 1) >= '5') {
-    v.Increase(Place(kept), FixedUse(kLastPlace, kept));
-    b = RoundToPlace(v.Digits(), kLastPlace);
-  }
-  const int separator = SeparatorOfElevenDecimals(b);
-  // Integer digits, separator, decimals down to place `kept`, "(d)".
-  result.text.resize(static_cast<std::size_t>(separator - 1 + 1 - kept + 3));
-  char* out = result.text.data();
-  if (separator > 2) {
-    for (int place = b.exponent; place >= 0; --place) {
-      *out++ = b.DigitAt(place);
-    }
-  } else {
-    *out++ = b.count > 0 && b.exponent >= 0 ? b.DigitAt(0) : '0';
-  }
-  *out++ = dc;
-  for (int place = -1; place >= kept; --place) {
-    *out++ = b.DigitAt(place);
-  }
-  *out++ = '(';
-  *out++ = digit;
-  *out = ')';
-  result.startColumn = StartColumn(target, 4 - separator);
-  return true;
-}
-
+// Uncertainties from 9.5e-9 to below 0.95: 12.011(1), the value cut at the
+// decimal place of the uncertainty's digit.
 FormattedValue DecimalForm(double value, double uncertainty, float target, char dc) {
-  constexpr int kLastPlace = -11;
-  Quantity u(uncertainty);
-  if (value > 0.0 && std::isfinite(value)) {
-    Quantity quickValue(value);
-    FormattedValue result;
-    if (DecimalFormOfDigits(u, quickValue, target, dc, result)) {
-      return result;
-    }
-    u = Quantity(uncertainty);
-  }
-  FixedPictureText a(u.Digits(), kPictureElevenDecimals, dc);
+  std::string a = WritePicture(uncertainty, "0.00000000000", dc);
   int p = 2;
-  while (a.At(p + 1) == '0') {
+  while (At(a, p + 1) == '0') {
     ++p;
   }
+  // The uncertainty's first significant digit is now at position p + 1, in
+  // decimal place p - 1.
   if (IsDigitFiveToNine(a, p + 2)) {
-    u.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
-    a = FixedPictureText(u.Digits(), kPictureElevenDecimals, dc);
-    if (a.At(p) == '1') {
+    uncertainty += PowerOfTen(-(p - 1));
+    a = WritePicture(uncertainty, "0.00000000000", dc);
+    if (At(a, p) == '1') {  // 0.0096 became 0.0106
       --p;
     }
   }
-  const char digit = a.At(p + 1);
-  Quantity v(value);
-  FixedPictureText b(v.Digits(), kPictureElevenDecimals, dc);
-  int separator = b.Find(dc, 2);
-  if (IsDigitFiveToNine(b, separator + p)) {
-    v.Increase(Place(-(p - 1)), FixedUse(kLastPlace, -(p - 1)));
-    b = FixedPictureText(v.Digits(), kPictureElevenDecimals, dc);
-    separator = b.Find(dc, 2);
+  const char digit = At(a, p + 1);
+  std::string b = WritePicture(value, "0.00000000000", dc);
+  int v = FindFrom(b, dc, 2);
+  if (IsDigitFiveToNine(b, v + p)) {
+    value += PowerOfTen(-(p - 1));
+    b = WritePicture(value, "0.00000000000", dc);
+    v = FindFrom(b, dc, 2);
   }
-  ResultText text;
-  text.MoveEnd(b.CopyTo(text.End(), 1, separator + p - 1));
-  text.Put('(');
-  text.Put(digit);
-  text.Put(')');
-  return FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
+  return {Concise(First(b, v + p - 1), digit, ""), StartColumn(target, 4 - v)};
 }
 
+// Uncertainties from 0.95 to below 9.5: 98(1), the value in whole units.
 FormattedValue UnitsForm(double value, double uncertainty, float target, char dc) {
-  Quantity u(uncertainty);
-  FixedPictureText a(u.Digits(), kPictureFiveDecimals, dc);
+  std::string a = WritePicture(uncertainty, "0.00000", dc);
   if (IsDigitFiveToNine(a, 3)) {
-    u.Increase(0, FixedUse(-5, 0));
-    a = FixedPictureText(u.Digits(), kPictureFiveDecimals, dc);
+    uncertainty += 1.0;
+    a = WritePicture(uncertainty, "0.00000", dc);
   }
-  const char digit = a.At(1);
-  Quantity v(value);
-  FixedPictureText b(v.Digits(), kPictureThreeDecimals, dc);
-  int separator = b.Find(dc, 2);
-  if (IsDigitFiveToNine(b, separator + 1)) {
-    v.Increase(0, FixedUse(-3, 0));
-    b = FixedPictureText(v.Digits(), kPictureThreeDecimals, dc);
-    separator = b.Find(dc, 2);
+  const char digit = At(a, 1);
+  std::string b = WritePicture(value, "0.000", dc);
+  int v = FindFrom(b, dc, 2);
+  if (IsDigitFiveToNine(b, v + 1)) {
+    value += 1.0;
+    b = WritePicture(value, "0.000", dc);
+    v = FindFrom(b, dc, 2);
   }
-  ResultText text;
-  text.MoveEnd(b.CopyTo(text.End(), 1, separator - 1));
-  text.Put('(');
-  text.Put(digit);
-  text.Put(')');
-  return FormattedValue{text.Text(), StartColumn(target, 4 - separator)};
+  return {Concise(First(b, v - 1), digit, ""), StartColumn(target, 4 - v)};
 }
 
+// Uncertainties of 9.5 or more: 9.8(1)E2, the value's digits down to the
+// uncertainty's place behind one integer digit.
 FormattedValue LargeExponentForm(double value, double uncertainty, float target, char dc) {
-  Quantity u(uncertainty);
-  FixedPictureText a(u.Digits(), kPictureFourDecimals, dc);
-  int w = a.Find(dc, 1);
-  if (w == 2) {
-    if (IsDigitFiveToNine(a, 3)) {
-      u.Increase(0, FixedUse(-2, 0));
-      a = FixedPictureText(u.Digits(), kPictureOneOrTwoDecimals, dc);
-      w = a.Find(dc, 1);
-    }
-  } else if (w >= 3) {
-    if (IsDigitFiveToNine(a, 2)) {
-      u.Increase(Place(w - 2), FixedUse(-2, w - 2));
-      a = FixedPictureText(u.Digits(), kPictureOneOrTwoDecimals, dc);
-      w = a.Find(dc, 1);
-    }
+  std::string a = WritePicture(uncertainty, "#########.0000", dc);
+  int w = FindFrom(a, dc, 1);
+  // The uncertainty's leading digit is in the place 10^(w - 2).
+  if (w == 2 && IsDigitFiveToNine(a, 3)) {
+    uncertainty += 1.0;
+    a = WritePicture(uncertainty, "#########.0#", dc);
+    w = FindFrom(a, dc, 1);
+  } else if (w >= 3 && IsDigitFiveToNine(a, 2)) {
+    uncertainty += PowerOfTen(w - 2);
+    a = WritePicture(uncertainty, "#########.0#", dc);
+    w = FindFrom(a, dc, 1);
   }
-  const char digit = a.At(1);
-  Quantity v(value);
+  const char digit = At(a, 1);
   if (w >= 3) {
-    const FixedPictureText b(v.Digits(), kPictureOneDecimal, dc);
-    const int separator = b.Find(dc, 3);
-    if (IsDigitFiveToNine(b, separator - w + 2)) {
-      v.Increase(Place(w - 2), FixedUse(0, w - 2));
+    const std::string b = WritePicture(value, "#############.0", dc);
+    if (IsDigitFiveToNine(b, FindFrom(b, dc, 3) - w + 2)) {
+      value += PowerOfTen(w - 2);
     }
   }
-  const FixedPictureText b(v.Digits(), kPictureWholeWithPoint, dc);
-  const int separator = b.Find(dc, 3);
-  ResultText text;
-  text.Put(b.At(1));
-  text.Put(dc);
-  text.MoveEnd(b.CopyTo(text.End(), 2, separator - w));
-  text.Put('(');
-  text.Put(digit);
-  text.Put(")E");
-  char exponent[16];
-  text.Put(std::string_view(
-      exponent, std::to_chars(exponent, exponent + sizeof exponent, separator - 2).ptr));
-  return FormattedValue{text.Text(), StartColumn(target, 0)};
+  const std::string b = WritePicture(value, "#############.", dc);
+  const int v = FindFrom(b, dc, 3);
+  const std::string mantissa =
+      std::string(First(b, 1)) + dc + std::string(First(From(b, 2), v - w));
+  return {Concise(mantissa, digit, "E" + std::to_string(v - 2)), StartColumn(target, 0)};
 }
 
 }  // namespace

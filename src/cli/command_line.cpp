@@ -41,7 +41,10 @@ bool SkippedLine(std::string_view line) {
 class Evaluator {
  public:
   explicit Evaluator(const Invocation& invocation)
-      : out_(STDOUT_FILENO), stdoutPrinter_(out_), keepOrder_(isatty(STDOUT_FILENO) == 1) {
+      : out_(STDOUT_FILENO),
+        stdoutPrinter_(out_),
+        weights_(*invocation.weights),
+        keepOrder_(isatty(STDOUT_FILENO) == 1) {
     output_ = MakeOutput(invocation.format);
   }
 
@@ -76,16 +79,16 @@ class Evaluator {
       case Format::kMass:
         return MakeMassOutput(out_, decimalChar);
       case Format::kTsv:
-        return MakeTsvOutput(out_);
+        return MakeTsvOutput(out_, weights_);
       case Format::kJson:
-        return MakeJsonOutput(out_);
+        return MakeJsonOutput(out_, weights_);
       case Format::kPrint:
         cupsPrinter_ = std::make_unique<printer::CupsPrinter>();
-        return MakeListingOutput(*cupsPrinter_, decimalChar);
+        return MakeListingOutput(*cupsPrinter_, decimalChar, weights_);
       case Format::kListing:
         break;
     }
-    return MakeListingOutput(stdoutPrinter_, decimalChar);
+    return MakeListingOutput(stdoutPrinter_, decimalChar, weights_);
   }
 
   void ReadStandardInput() {
@@ -107,7 +110,7 @@ class Evaluator {
       Report(std::string(formula) + ": " + parsed.error.message);
       return;
     }
-    const std::int16_t lastRow = FillRowTable(parsed.rows, table_);
+    const std::int16_t lastRow = FillRowTable(parsed.rows, weights_, table_);
     if (!output_->Result(formula, table_, lastRow) && !out_.failed()) {
       anyFailed_ = true;
       Report(std::string(formula) + ": there was a problem printing to your printer");
@@ -126,6 +129,7 @@ class Evaluator {
 
   OutputBuffer out_;
   BufferPrinter stdoutPrinter_;
+  const chem::WeightsTable& weights_;
   std::unique_ptr<printer::CupsPrinter> cupsPrinter_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;

@@ -36,16 +36,18 @@ std::string_view Trimmed(std::string_view symbol) {
 
 class ListingOutput : public FormulaOutput {
  public:
-  ListingOutput(printer::Printer& out, char decimalChar) : out_(out), decimalChar_(decimalChar) {}
+  ListingOutput(printer::Printer& out, char decimalChar, const chem::WeightsTable& weights)
+      : out_(out), decimalChar_(decimalChar), weights_(weights) {}
 
   bool Result(std::string_view, chem::RowTable& table, std::int16_t lastRow) override {
-    return report::PrintComposition(table, lastRow, decimalChar_, out_);
+    return report::PrintComposition(table, lastRow, decimalChar_, out_, weights_);
   }
   void Failure(std::string_view, const chem::FormulaError&) override {}
 
  private:
   printer::Printer& out_;
   char decimalChar_;
+  const chem::WeightsTable& weights_;
 };
 
 class MassOutput : public FormulaOutput {
@@ -67,9 +69,16 @@ class MassOutput : public FormulaOutput {
 
 class TsvOutput : public FormulaOutput {
  public:
-  explicit TsvOutput(OutputBuffer& out) : out_(out) {}
+  TsvOutput(OutputBuffer& out, const chem::WeightsTable& weights) : out_(out), weights_(weights) {}
 
-  void Begin() override { out_.Write("formula\tmolar_mass\tuncertainty\tconcise\terror\n"); }
+  void Begin() override {
+    if (&weights_ != &chem::ClassicWeights()) {
+      out_.Write("# weights: ");
+      out_.Write(weights_.name);
+      out_.Write("\n");
+    }
+    out_.Write("formula\tmolar_mass\tuncertainty\tconcise\terror\n");
+  }
 
   bool Result(std::string_view formula, chem::RowTable& table, std::int16_t lastRow) override {
     const chem::CompositionResult sums = chem::SumComposition(table, lastRow);
@@ -110,6 +119,7 @@ class TsvOutput : public FormulaOutput {
   }
 
   OutputBuffer& out_;
+  const chem::WeightsTable& weights_;
 };
 
 // One array, written entry by entry, so that memory does not grow with the
@@ -118,7 +128,8 @@ class JsonOutput : public FormulaOutput {
  public:
   using Json = nlohmann::ordered_json;
 
-  explicit JsonOutput(OutputBuffer& out) : out_(out) {}
+  JsonOutput(OutputBuffer& out, const chem::WeightsTable& weights)
+      : out_(out), weights_(weights.name) {}
 
   void Begin() override { out_.Write("["); }
   void End() override { out_.Write(first_ ? "]\n" : "\n]\n"); }
@@ -137,6 +148,7 @@ class JsonOutput : public FormulaOutput {
     }
     entry["rows"] = std::move(rows);
     entry["error"] = nullptr;
+    entry["weights"] = weights_;
     WriteEntry(entry);
     return true;
   }
@@ -149,6 +161,7 @@ class JsonOutput : public FormulaOutput {
     entry["concise"] = nullptr;
     entry["rows"] = Json::array();
     entry["error"] = error.message;
+    entry["weights"] = weights_;
     WriteEntry(entry);
   }
 
@@ -174,25 +187,28 @@ class JsonOutput : public FormulaOutput {
   }
 
   OutputBuffer& out_;
+  std::string_view weights_;
   bool first_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char decimalChar) {
-  return std::make_unique<ListingOutput>(out, decimalChar);
+std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char decimalChar,
+                                                 const chem::WeightsTable& weights) {
+  return std::make_unique<ListingOutput>(out, decimalChar, weights);
 }
 
 std::unique_ptr<FormulaOutput> MakeMassOutput(OutputBuffer& out, char decimalChar) {
   return std::make_unique<MassOutput>(out, decimalChar);
 }
 
-std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out) {
-  return std::make_unique<TsvOutput>(out);
+std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::WeightsTable& weights) {
+  return std::make_unique<TsvOutput>(out, weights);
 }
 
-std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out) {
-  return std::make_unique<JsonOutput>(out);
+std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out,
+                                              const chem::WeightsTable& weights) {
+  return std::make_unique<JsonOutput>(out, weights);
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 
 #include "chem/composition.h"
 #include "chem/formula.h"
+#include "chem/weights.h"
 #include "cli/output_buffer.h"
 #include "printer/printer.h"
 
@@ -23,12 +24,16 @@ class FormulaOutput {
   virtual void End() {}
 };
 
-// The listing that the Print button sends, one document per formula.
-std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char decimalChar);
+// The listing that the Print button sends, one document per formula; a table
+// of atomic weights other than the built-in one is named in its last line.
+std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char decimalChar,
+                                                 const chem::WeightsTable& weights);
 // The molar mass in concise notation, one line per formula.
 std::unique_ptr<FormulaOutput> MakeMassOutput(OutputBuffer& out, char decimalChar);
-// Machine formats, always with "." as the decimal character.
-std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out);
-std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out);
+// Machine formats, always with "." as the decimal character. TSV names a
+// table other than the built-in one in a comment line before its header,
+// JSON names the table in every entry.
+std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::WeightsTable& weights);
+std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights);
 
 }  // namespace cli

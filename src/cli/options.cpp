@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,7 +14,14 @@ namespace {
 
 constexpr const char* kProgramName = "quantora";
 
-enum LongOnly : int { kTsvOption = 256, kJsonOption, kPrintOption, kHelpOption, kVersionOption };
+enum LongOnly : int {
+  kTsvOption = 256,
+  kJsonOption,
+  kPrintOption,
+  kWeightsOption,
+  kHelpOption,
+  kVersionOption
+};
 
 constexpr option kOptions[] = {
     {"mass", no_argument, nullptr, 'm'},
@@ -21,6 +29,7 @@ constexpr option kOptions[] = {
     {"json", no_argument, nullptr, kJsonOption},
     {"print", no_argument, nullptr, kPrintOption},
     {"edit", required_argument, nullptr, 'e'},
+    {"weights", required_argument, nullptr, kWeightsOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -41,6 +50,8 @@ constexpr const char* kHelp =
     "      --json           one JSON array with each formula's rows\n"
     "      --print          send each listing to the default printer\n"
     "  -e, --edit=FORMULA   start the form with the rows of FORMULA filled in\n"
+    "      --weights=TABLE  the atomic weights: classic (the default) or ciaaw-2024;\n"
+    "                       without it QUANTORA_WEIGHTS chooses\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -83,6 +94,32 @@ Invocation UsageError(const std::string& message) {
   return Exit(kUsageStatus);
 }
 
+std::string ValidWeights() {
+  std::string valid;
+  for (const chem::WeightsTable* table : chem::AllWeights()) {
+    valid += (valid.empty() ? "" : ", ") + std::string(table->id);
+  }
+  return valid;
+}
+
+// The table that --weights (when given) or else QUANTORA_WEIGHTS names; unset
+// or empty means the built-in one. Null, after the message, for an unknown name.
+const chem::WeightsTable* ChosenWeights(const char* option) {
+  const char* id = option != nullptr ? option : std::getenv("QUANTORA_WEIGHTS");
+  if (id == nullptr || (option == nullptr && *id == '\0')) {
+    return &chem::ClassicWeights();
+  }
+  const chem::WeightsTable* weights = chem::FindWeights(id);
+  if (weights == nullptr) {
+    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName, id,
+                 ValidWeights().c_str());
+    if (option != nullptr) {
+      std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
+    }
+  }
+  return weights;
+}
+
 const char* FormatOption(Format format) {
   switch (format) {
     case Format::kMass:
@@ -113,8 +150,12 @@ std::string CheckCombination(const Invocation& invocation, bool edit) {
 }  // namespace
 
 Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
+  Invocation invocation;
   if (argc <= 1) {
-    Invocation invocation;
+    invocation.weights = ChosenWeights(nullptr);
+    if (invocation.weights == nullptr) {
+      return Exit(kUsageStatus);
+    }
     invocation.action = stdinIsTerminal ? Action::kForm : Action::kEvaluate;
     if (!stdinIsTerminal) {
       invocation.formulas.push_back("-");
@@ -125,8 +166,9 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
   std::vector<char*> arguments(argv, argv + argc);
   std::string name = kProgramName;
   arguments[0] = name.data();
-  Invocation invocation;
   bool edit = false;
+  bool version = false;
+  const char* weightsOption = nullptr;
   optind = 1;
   for (;;) {
     const int option = getopt_long(argc, arguments.data(), "me:", kOptions, nullptr);
@@ -154,14 +196,16 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
         edit = true;
         invocation.editFormula = optarg;
         continue;
+      case kWeightsOption:
+        weightsOption = optarg;
+        continue;
       case kHelpOption:
         IgnoreBrokenPipe();
         std::fputs(kHelp, stdout);
         return ExitAfterOutput();
       case kVersionOption:
-        IgnoreBrokenPipe();
-        std::printf("%s %s\n", kProgramName, QUANTORA_VERSION);
-        return ExitAfterOutput();
+        version = true;  // after the other options, which may choose the weights it names
+        continue;
       default:
         return UsageError({});  // getopt has named the option
     }
@@ -170,6 +214,16 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
                         FormatOption(chosen) + " exclude each other");
     }
     invocation.format = chosen;
+  }
+  invocation.weights = ChosenWeights(weightsOption);
+  if (invocation.weights == nullptr) {
+    return Exit(kUsageStatus);
+  }
+  if (version) {
+    IgnoreBrokenPipe();
+    std::printf("%s %s\nweights: %.*s\n", kProgramName, QUANTORA_VERSION,
+                static_cast<int>(invocation.weights->name.size()), invocation.weights->name.data());
+    return ExitAfterOutput();
   }
   for (int i = optind; i < argc; ++i) {
     invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
@@ -181,10 +235,15 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
     invocation.action = Action::kEdit;
     return invocation;
   }
-  if (invocation.formulas.empty()) {
-    if (stdinIsTerminal) {
-      return UsageError("no FORMULA given (- reads them from standard input)");
+  if (invocation.formulas.empty() && stdinIsTerminal) {
+    // Only the table chosen: the form, with that table.
+    if (invocation.format == Format::kListing) {
+      invocation.action = Action::kForm;
+      return invocation;
     }
+    return UsageError("no FORMULA given (- reads them from standard input)");
+  }
+  if (invocation.formulas.empty()) {
     invocation.formulas.push_back("-");
   }
   invocation.action = Action::kEvaluate;

@@ -15,7 +15,7 @@ void DisplayForm::ExitClick() {
 }
 
 void DisplayForm::AboutClick() {
-  about::AboutForm about(App());
+  about::AboutForm about(App(), weights_);
   about.ShowModal();
   RestoreFieldFocus();
 }
@@ -23,7 +23,7 @@ void DisplayForm::AboutClick() {
 // On a printer failure the message is shown once and the focus stays where
 // the click left it.
 void DisplayForm::PrintClick() {
-  if (!report::PrintComposition(Rows, LastRow, DecimalChar, printer_)) {
+  if (!report::PrintComposition(Rows, LastRow, DecimalChar, printer_, weights_)) {
     App().MsgBox("There was a problem printing to your printer.", "Printing");
     return;
   }

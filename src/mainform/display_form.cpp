@@ -46,9 +46,18 @@ constexpr std::array<HelpLine, 9> kHelpAbbreviations{{
     {25, "cP     C5H5"},
 }};
 
+// "Molar Mass", with any table but the built-in one named after it.
+std::string TitleFor(const chem::WeightsTable& weights) {
+  std::string title = "Molar Mass";
+  if (weights.id != chem::ClassicWeights().id)
+    title += " - " + std::string(weights.name) + " atomic weights";
+  return title;
+}
+
 }  // namespace
 
-DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer)
+DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer,
+                         const chem::WeightsTable& weights)
     : tk::Form(app),
       txtNumber(AddArray<tk::TextBox>("txtNumber")),
       lblHeading(Add<tk::Label>("lblHeading")),
@@ -59,8 +68,9 @@ DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer)
       cmdMore(Add<tk::CommandButton>("cmdMore")),
       cmdPrint(Add<tk::CommandButton>("cmdPrint")),
       cmdAbout(Add<tk::CommandButton>("cmdAbout")),
-      printer_(printer) {
-  caption = "Molar Mass";
+      printer_(printer),
+      weights_(weights) {
+  caption = TitleFor(weights);
   top = 2;
   left = 14;
   height = 25;
@@ -113,6 +123,7 @@ void DisplayForm::CreateButtons() {
     tk::ApplyLayout(b.button, {b.top, 65, 3, 12, b.tabIndex, 7, 0});
     b.button.caption = b.caption;
   }
+  cmdExit.noticeHint = "exit";
 }
 
 void DisplayForm::WireHandlers() {
@@ -135,6 +146,7 @@ void DisplayForm::WireHandlers() {
   cmdExit.onClick = [this] { ExitClick(); };
   cmdAbout.onClick = [this] { AboutClick(); };
   cmdPrint.onClick = [this] { PrintClick(); };
+  onTerminalResize = [this] { TerminalResized(); };
 }
 
 void DisplayForm::Load_() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chem/composition.h"
+#include "chem/weights.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -16,9 +17,12 @@ namespace mainform {
 
 // The main window frmDisplay with the state that its handlers share: the row
 // table, the layout scalars and the field marker (the form's tag text).
+// Symbols are looked up in `weights`; a table other than the built-in one is
+// named in the title line and in the About box.
 class DisplayForm : public tk::Form {
  public:
-  DisplayForm(tk::Application& app, printer::Printer& printer);
+  DisplayForm(tk::Application& app, printer::Printer& printer,
+              const chem::WeightsTable& weights = chem::ClassicWeights());
 
   // Shared state of the form's handlers.
   chem::RowTable Rows;
@@ -89,6 +93,8 @@ class DisplayForm : public tk::Form {
   void SwitchTo43Lines(std::int16_t marker);
   void SwitchTo25Lines(std::int16_t marker);
   void PlaceButtons(std::int16_t printTop);
+  void TerminalResized();
+  void UpdateLessHint();
   void ClearClick();
   void ExitClick();
   void AboutClick();
@@ -98,6 +104,7 @@ class DisplayForm : public tk::Form {
   std::int16_t PreviousRow(std::int16_t row) const { return row == 0 ? LastRow : row - 1; }
 
   printer::Printer& printer_;
+  const chem::WeightsTable& weights_;
   // The row whose symbol was refused while its field keeps the focus, and the
   // symbol the row held before: the drawn results still show that symbol
   // although the row table holds three blanks. -1 when no refusal is pending.

@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "chem/element_table.h"
+#include "chem/weights.h"
 #include "mainform/display_form.h"
 
 namespace mainform {
@@ -89,7 +89,7 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
   const std::string candidate = CanonicalSymbol(field.Text());
   double mass = 0.0;
   float uncertainty = Rows.MassUncertainty[row];
-  chem::LookupSymbol(candidate, mass, uncertainty);
+  chem::LookupSymbol(weights_, candidate, mass, uncertainty);
   if (mass == -1.0) {
     RefuseSymbol(row, shownSymbol, carried);
     return;

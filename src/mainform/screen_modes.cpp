@@ -67,6 +67,7 @@ void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
   LastRow = 29;
   TotalLine = 39;
   PlaceButtons(26);
+  UpdateLessHint();
   Cls();
   Show();
   FocusFieldOfMarker(marker);
@@ -87,6 +88,7 @@ void DisplayForm::SwitchTo25Lines(std::int16_t marker) {
   LastRow = 9;
   TotalLine = 22;
   PlaceButtons(8);
+  UpdateLessHint();
   Cls();
   Show();
   if (marker >= 10 || marker < -10) {
@@ -106,6 +108,21 @@ void DisplayForm::PlaceButtons(std::int16_t printTop) {
     button->top = line;
     line = static_cast<std::int16_t>(line + 3);
   }
+}
+
+// A More button removed on a short terminal comes back once the terminal can
+// take 43 lines.
+void DisplayForm::TerminalResized() {
+  if (!cmdMore.visible && App().CanSetTextScreen(80, 43))
+    cmdMore.visible = true;
+  UpdateLessHint();
+}
+
+// Less stays at hand on the size notice while the terminal has room for the
+// 25-line layout that it switches to.
+void DisplayForm::UpdateLessHint() {
+  const bool offered = cmdMore.caption == "&Less" && App().TerminalHolds(25);
+  cmdMore.noticeHint = offered ? "10 rows" : "";
 }
 
 }  // namespace mainform

@@ -28,10 +28,17 @@ bool PrintMolarMass(PrintWriter& writer, const chem::FormattedValue& molarMass) 
          writer.Line();
 }
 
+bool PrintWeightsName(PrintWriter& writer, const chem::WeightsTable& weights) {
+  if (weights.id == chem::ClassicWeights().id) {
+    return true;
+  }
+  return writer.Text("Atomic weights: ") && writer.Line(weights.name);
+}
+
 }  // namespace
 
 bool PrintComposition(chem::RowTable& table, std::int16_t lastRow, char decimalChar,
-                      printer::Printer& out) {
+                      printer::Printer& out, const chem::WeightsTable& weights) {
   const chem::CompositionResult result =
       chem::ComputeComposition(table, lastRow, chem::kPaperTargets, decimalChar);
   if (!result.anyCounted) {
@@ -46,7 +53,8 @@ bool PrintComposition(chem::RowTable& table, std::int16_t lastRow, char decimalC
       return false;
     }
   }
-  return PrintMolarMass(writer, result.molarMass) && writer.EndDocument();
+  return PrintMolarMass(writer, result.molarMass) && PrintWeightsName(writer, weights) &&
+         writer.EndDocument();
 }
 
 }  // namespace report

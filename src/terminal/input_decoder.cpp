@@ -142,8 +142,6 @@ Decoded DecodeFunctionKey(std::int32_t code, const DecodeContext& context) {
 
 Decoded DecodeCharacter(char32_t ch) {
   switch (ch) {
-    case kCtrlC:
-      return EventOf(tk::QuitEvent{});
     case kCtrlZ:
       return Decoded{Decoded::Kind::Suspend, {}, std::nullopt};
     case kReturn:
@@ -177,11 +175,15 @@ Decoded DecodeSingle(RawInput input, const DecodeContext& context) {
 }
 
 // ESC, then `next` within the escape delay: Alt plus the key `next` stands
-// for. Anything that is not a key (ESC again, Ctrl+C, a mouse report) leaves
-// the ESC alone and is decoded on its own afterwards.
+// for. ESC again, Ctrl+C (a key of its own, pressed in a hurry after Esc) and
+// anything that is not a key (a mouse report, a resize) leave the ESC alone
+// and are decoded on their own afterwards.
 Decoded CombineWithAlt(RawInput next, const DecodeContext& context) {
   const Decoded escapeAlone = EventOf(KeyEvent{Key::Escape, 0, 0});
-  if (!next.isFunctionKey && next.code == static_cast<std::int32_t>(kEscape)) {
+  const bool standsAlone =
+      !next.isFunctionKey && (next.code == static_cast<std::int32_t>(kEscape) ||
+                              next.code == static_cast<std::int32_t>(kCtrlC));
+  if (standsAlone) {
     return Decoded{escapeAlone.kind, escapeAlone.event, next};
   }
   Decoded second = DecodeSingle(next, context);

@@ -5,11 +5,24 @@
 #include <type_traits>
 #include <variant>
 
+#include "toolkit/caption.h"
 #include "toolkit/form.h"
 #include "toolkit/painter.h"
 #include "toolkit/text_editor.h"
+#include "toolkit/utf8.h"
 
 namespace tk {
+namespace {
+
+std::string Counted(int count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+char32_t UpperCase(char32_t ch) {
+  return ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch;
+}
+
+}  // namespace
 
 Application::Application(Backend& backend) : backend_(backend) {}
 
@@ -32,19 +45,23 @@ std::int16_t Application::ScreenLines() const {
   return backend_.Size().lines;
 }
 
-bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
+bool Application::CanSetTextScreen(std::int16_t columns, std::int16_t lines) const {
   if (columns != kTextColumns)
     return false;
-  if (lines == kShortTextLines) {
-    textLines_ = lines;
-    return true;
-  }
-  const TerminalSize size = backend_.Size();
-  if (lines != kTallTextLines || size.lines < kTallTextLines || size.columns < kTextColumns) {
+  return lines == kShortTextLines ||
+         (lines == kTallTextLines && backend_.Size().lines >= kTallTextLines);
+}
+
+bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
+  if (!CanSetTextScreen(columns, lines))
     return false;
-  }
   textLines_ = lines;
   return true;
+}
+
+bool Application::TerminalHolds(std::int16_t lines) const {
+  const TerminalSize size = backend_.Size();
+  return size.columns >= kTextColumns && size.lines >= lines - 1;
 }
 
 void Application::Beep() {
@@ -52,8 +69,32 @@ void Application::Beep() {
 }
 
 bool Application::TerminalTooSmall() const {
+  return !TerminalHolds(textLines_);
+}
+
+// What the terminal needs, what it lacks, and the keys that still answer:
+// "... at least 80 x 42; this one is 79 x 50. 1 column missing. Alt+X: exit."
+std::string Application::TooSmallNotice() const {
   const TerminalSize size = backend_.Size();
-  return size.columns < kTextColumns || size.lines < textLines_ - 1;
+  const int neededLines = textLines_ - 1;
+  std::string text = programName_ + " needs a terminal of at least " +
+                     std::to_string(kTextColumns) + " x " + std::to_string(neededLines) +
+                     "; this one is " + std::to_string(size.columns) + " x " +
+                     std::to_string(size.lines) + ".";
+  const int columnsMissing = kTextColumns - size.columns;
+  const int linesMissing = neededLines - size.lines;
+  std::string missing = columnsMissing > 0 ? Counted(columnsMissing, "column") : "";
+  if (linesMissing > 0)
+    missing += (missing.empty() ? "" : " and ") + Counted(linesMissing, "line");
+  text += " " + missing + " missing.";
+  if (const Form* top = TopForm()) {
+    for (const CommandButton* button : NoticeButtons(*top)) {
+      text += " Alt+";
+      AppendUtf8(text, UpperCase(ParseCaption(button->caption).accessKey));
+      text += ": " + button->noticeHint + ".";
+    }
+  }
+  return text;
 }
 
 Control* Application::Focused() const {
@@ -103,11 +144,12 @@ void Application::Dispatch(const Event& event) {
       [this](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, KeyEvent>) {
-          if (!TerminalTooSmall())
-            HandleKey(e);
+          HandleKey(e);
         } else if constexpr (std::is_same_v<E, MouseEvent>) {
-          if (!TerminalTooSmall() && e.pressed && e.button == MouseButton::Left)
+          if (e.pressed && e.button == MouseButton::Left)
             HandleMouse(e);
+        } else if constexpr (std::is_same_v<E, ResizeEvent>) {
+          TerminalResized();
         } else if constexpr (std::is_same_v<E, QuitEvent>) {
           End();
         }
@@ -115,14 +157,22 @@ void Application::Dispatch(const Event& event) {
       event);
 }
 
+// A handler may unload forms: each form is called only while it is still loaded.
+void Application::TerminalResized() {
+  const std::vector<Form*> loaded = forms_;
+  for (Form* form : loaded) {
+    if (std::find(forms_.begin(), forms_.end(), form) != forms_.end() && form->onTerminalResize)
+      form->onTerminalResize();
+  }
+}
+
+// The open control menu stands on the notice where it stands on the form.
 void Application::Repaint() {
   if (TerminalTooSmall()) {
-    const TerminalSize size = backend_.Size();
-    const std::string message =
-        programName_ + " needs a terminal of at least " + std::to_string(kTextColumns) + " x " +
-        std::to_string(textLines_ - 1) + "; this one is " + std::to_string(size.columns) + " x " +
-        std::to_string(size.lines) + ".";
-    backend_.Present(Painter::Notice(size, message), CursorState{});
+    CellGrid notice = Painter::Notice(backend_.Size(), TooSmallNotice());
+    if (menu_.form != nullptr)
+      Painter::PaintMenu(notice, *this);
+    backend_.Present(notice, CursorState{});
     return;
   }
   if (Control* focused = Focused(); focused != nullptr && focused->Kind() == ControlKind::TextBox) {

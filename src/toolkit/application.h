@@ -44,11 +44,16 @@ class Application {
 
   // The text screen: 80 columns by 25 lines at start. Lines() of the terminal
   // is what ScreenLines() reports; SetTextScreen(80, 25) always succeeds,
-  // SetTextScreen(80, 43) only when the terminal has at least 43 lines and 80
-  // columns. The text screen stands at the top left of the terminal.
+  // SetTextScreen(80, 43) only when the terminal has at least 43 lines (a
+  // terminal short of columns shows the size notice until it is widened).
+  // The text screen stands at the top left of the terminal.
   std::int16_t ScreenLines() const;
   std::int16_t TextScreenLines() const { return textLines_; }
+  bool CanSetTextScreen(std::int16_t columns, std::int16_t lines) const;
   bool SetTextScreen(std::int16_t columns, std::int16_t lines);
+  // True when the terminal has room for a text screen of `lines` lines: 80
+  // columns and every line of it but the bottom one.
+  bool TerminalHolds(std::int16_t lines) const;
 
   // The console bell.
   void Beep();
@@ -69,9 +74,10 @@ class Application {
 
   // Name used in the notice shown while the terminal is too small.
   void SetProgramName(std::string name) { programName_ = std::move(name); }
-  // True while the terminal is too small for the text screen (fewer than 80
-  // columns or fewer than TextScreenLines() - 1 lines): a notice stands in
-  // place of the forms, and keys and clicks are ignored.
+  // True while the terminal does not hold the text screen: a notice stands in
+  // place of the forms, saying what is missing. Only the control menu and the
+  // access keys of the top form's buttons with a notice hint answer then;
+  // other keys and clicks are ignored.
   bool TerminalTooSmall() const;
   // The control that has the focus: the active control of the topmost visible form.
   Control* Focused() const;
@@ -98,7 +104,9 @@ class Application {
 
   void RunLoop(const std::function<bool()>& finished);
   void Dispatch(const Event& event);
+  void TerminalResized();
   void Repaint();
+  std::string TooSmallNotice() const;
 
   void ApplyPendingFocus();
   Form* NextFocusForm();
@@ -111,6 +119,8 @@ class Application {
   bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
   void SendKeyUp(Form& form, const KeyEvent& key);
   bool HandleAccessKey(Form& form, char32_t letter);
+  static std::vector<CommandButton*> NoticeButtons(const Form& form);
+  void HandleNoticeKey(Form& form, char32_t letter);
   void PressButton(CommandButton& button);
   void Click(Control& control);
   void KeyPress(TextBox& box, std::int16_t code);

@@ -100,6 +100,10 @@ class CommandButton : public Control {
   std::string caption;
   bool isDefault = false;
   bool isCancel = false;  // pressed by Esc anywhere on its form
+  // What the button does, in a few words ("exit"). While the terminal is too
+  // small for the text screen, the access key of a button with a hint still
+  // presses it, and the size notice names the key with the hint.
+  std::string noticeHint;
 };
 
 }  // namespace tk

@@ -122,6 +122,8 @@ class Form {
   // Lifecycle. Load() runs onLoad once; Show() loads first when needed.
   std::function<void()> onLoad;
   std::function<void()> onUnload;
+  // Runs on every loaded form after the terminal changed size.
+  std::function<void()> onTerminalResize;
   void Load();
   bool IsLoaded() const { return loaded_; }
   void Show();

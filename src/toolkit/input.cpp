@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/application.h"
 #include "toolkit/caption.h"
 #include "toolkit/form.h"
@@ -15,6 +18,11 @@ constexpr std::int16_t kEscapeCode = 27;
 
 bool IsAltChar(const KeyEvent& key) {
   return key.key == Key::Char && (key.shift & kAltMask) != 0;
+}
+
+// Ctrl+letter and the other C0 codes without a key of their own.
+bool IsControlCharacter(const KeyEvent& key) {
+  return key.key == Key::Char && key.ch < U' ';
 }
 
 TextBox* AsTextBox(Control* control) {
@@ -44,9 +52,11 @@ const std::string* CaptionOf(const Control& control) {
 }  // namespace
 
 // Order: an open control menu takes every key; Alt+Space opens the menu;
-// Alt+letter is an access key; every other key goes to the focused control
-// (or the form's default and cancel buttons) and is followed by a key-up
-// for the control that has the focus afterwards, on the same form.
+// while the size notice stands, only the access keys of buttons with a
+// notice hint answer; Alt+letter is an access key; every other key goes to
+// the focused control (or the form's default and cancel buttons) and is
+// followed by a key-up for the control that has the focus afterwards, on
+// the same form.
 void Application::HandleKey(const KeyEvent& key) {
   if (menu_.form != nullptr) {
     HandleMenuKey(key);
@@ -58,6 +68,11 @@ void Application::HandleKey(const KeyEvent& key) {
   if (IsAltChar(key) && key.ch == U' ') {
     if (form->controlBox)
       OpenControlMenu(*form);
+    return;
+  }
+  if (TerminalTooSmall()) {
+    if (IsAltChar(key))
+      HandleNoticeKey(*form, key.ch);
     return;
   }
   if (IsAltChar(key)) {
@@ -109,6 +124,10 @@ bool Application::RouteKey(Form& form, Control* focused, const KeyEvent& key) {
         Click(*button);
         return true;
       }
+      if (IsControlCharacter(key)) {
+        Beep();  // only a text field's key-press handler could take it
+        return true;
+      }
       return !HandleAccessKey(form, key.ch);
     case Key::Left:
     case Key::Right:
@@ -152,6 +171,30 @@ bool Application::HandleAccessKey(Form& form, char32_t letter) {
     return true;
   }
   return false;
+}
+
+// The buttons that answer while the size notice stands, in tab order.
+std::vector<CommandButton*> Application::NoticeButtons(const Form& form) {
+  std::vector<CommandButton*> buttons;
+  for (const auto& control : form.controls_) {
+    CommandButton* button = AsButton(control.get());
+    if (button != nullptr && !button->noticeHint.empty() && button->CanTakeFocus() &&
+        ParseCaption(button->caption).accessKey != 0) {
+      buttons.push_back(button);
+    }
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+  return buttons;
+}
+
+void Application::HandleNoticeKey(Form& form, char32_t letter) {
+  for (CommandButton* button : NoticeButtons(form)) {
+    if (ParseCaption(button->caption).accessKey == FoldCase(letter)) {
+      PressButton(*button);
+      return;
+    }
+  }
 }
 
 // Focus to the button, then its click unless the focus change was redirected.
@@ -210,7 +253,7 @@ void Application::HandleMouse(const MouseEvent& mouse) {
     return;
   }
   Form* form = TopForm();
-  if (form == nullptr || !form->Outer().Contains(mouse.line, mouse.column))
+  if (form == nullptr || TerminalTooSmall() || !form->Outer().Contains(mouse.line, mouse.column))
     return;
   if (Painter::OnControlMenuBox(*form, mouse.line, mouse.column)) {
     OpenControlMenu(*form);
@@ -219,8 +262,9 @@ void Application::HandleMouse(const MouseEvent& mouse) {
   ClickInForm(*form, mouse);
 }
 
-// The topmost control under the pointer: a text field takes the focus and
-// then the caret; a button is pressed.
+// The topmost control under the pointer: a text field without the focus takes
+// it, with the selection that gaining it makes (as a move by the keyboard
+// would), and the focused text field takes the caret; a button is pressed.
 void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
   const Rect outer = form.Outer();
   const int line = mouse.line - outer.top - 1;
@@ -238,10 +282,10 @@ void Application::ClickInForm(Form& form, const MouseEvent& mouse) {
     if (!control->enabled)
       return;
     if (TextBox* box = AsTextBox(control)) {
-      form.SetFocus(*box);
-      ApplyPendingFocus();
-      if (form.Owns(box) && FocusedOn(form) == box) {
+      if (FocusedOn(form) == box) {
         TextEditor::PlaceCaret(*box, static_cast<std::int16_t>(column - box->left));
+      } else {
+        form.SetFocus(*box);
       }
     } else if (CommandButton* button = AsButton(control)) {
       PressButton(*button);

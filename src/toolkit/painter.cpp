@@ -202,8 +202,9 @@ void PaintBox(Canvas& canvas, int top, int left, int height, int width, const Bo
 }
 
 // A button of 3 or more lines has a single-line border, a double one while it
-// has the focus; the focused caption is bold and, where there is room inside
-// the border, stands between "> " and " <" (both survive a monochrome terminal).
+// has the focus; the focused caption is bold and stands between "> " and " <"
+// (both survive a monochrome terminal), or between ">" and "<" where the
+// blanks leave no room inside the border ("About..." in 10 cells).
 void PaintButton(Canvas& canvas, const CommandButton& button, bool focused) {
   const auto fg = button.enabled ? ButtonForeColor(button.backColor) : kDisabledForeColor;
   canvas.Fill(button.top, button.left, button.height, button.width,
@@ -226,10 +227,17 @@ void PaintButton(Canvas& canvas, const CommandButton& button, bool focused) {
   const int start = innerLeft + std::max(0, (room - length) / 2);
   const auto shown = static_cast<std::size_t>(std::clamp(length, 0, std::max(room, 0)));
   PaintStyled(canvas, line, start, text, 0, shown, fg, button.backColor);
-  if (!focused || start - 2 < innerLeft || start + length + 1 > innerRight)
+  if (!focused)
     return;
-  canvas.Put(line, start - 2, Cell{U'>', fg, button.backColor, kAttrBold});
-  canvas.Put(line, start + length + 1, Cell{U'<', fg, button.backColor, kAttrBold});
+  for (const int gap : {1, 0}) {
+    const int before = start - 1 - gap;
+    const int after = start + length + gap;
+    if (before >= innerLeft && after <= innerRight) {
+      canvas.Put(line, before, Cell{U'>', fg, button.backColor, kAttrBold});
+      canvas.Put(line, after, Cell{U'<', fg, button.backColor, kAttrBold});
+      return;
+    }
+  }
 }
 
 void PaintControl(Canvas& canvas, const Control& control, bool focused) {

@@ -28,12 +28,13 @@ class Painter {
   static Rect MenuRect(const Form& form);
   // True when (line, column) is a cell of the form's control-menu box.
   static bool OnControlMenuBox(const Form& form, std::int16_t line, std::int16_t column);
+  // The open control menu at MenuRect() of its form.
+  static void PaintMenu(CellGrid& grid, const Application& app);
 
  private:
   static void PaintForm(CellGrid& grid, const Form& form, bool active, const Control* focused);
   static void PaintFrame(CellGrid& grid, const Form& form, std::int16_t fg, std::int16_t bg);
   static void PaintSurface(CellGrid& grid, const Form& form);
-  static void PaintMenu(CellGrid& grid, const Application& app);
   static CursorState CaretOf(const Control* focused);
 };
 

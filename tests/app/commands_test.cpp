@@ -51,6 +51,26 @@ TEST_F(CommandsTest, AboutShowsTheBoxAndReturnsTheFocus) {
   EXPECT_EQ(At(2, 19, 10), "11.1898(8)");  // results repainted and unchanged
 }
 
+// Shift+Tab from the first field walks the buttons bottom up.
+TEST_F(CommandsTest, EveryFocusedButtonShowsTheMarkers) {
+  struct Case {
+    std::int16_t backTabs;
+    std::int16_t line;  // the caption's line
+    const char* shown;
+  };
+  constexpr Case kCases[] = {
+      {1, 21, "║ > Exit < ║"}, {2, 18, "║>About...<║"}, {3, 15, "║> Clear < ║"},
+      {4, 12, "║ > More < ║"}, {5, 9, "║> Print < ║"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    Start();
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    EXPECT_EQ(At(c.line, 65, 12), c.shown);
+  }
+}
+
 TEST_F(CommandsTest, AboutClosesWithAClickOnOk) {
   Start();
   bool shown = false;
@@ -71,6 +91,41 @@ TEST_F(CommandsTest, ExitEndsTheProgram) {
   Start();
   Alt('x');
   EXPECT_TRUE(app_->Ended());
+}
+
+// Ctrl+C as the raw terminal delivers it: one more control character.
+TEST_F(CommandsTest, CtrlCRingsTheBellAndDoesNothingElse) {
+  struct Case {
+    const char* focused;
+    std::int16_t backTabs;  // Shift+Tab presses from txtNumber(1)
+    const char* typed;      // then typed, left unfinished in the field
+  };
+  constexpr Case kCases[] = {
+      {"txtNumber(1)", 0, "3"}, {"txtElement(1)", 1, "n"}, {"txtElement(0)", 3, ""},
+      {"cmdExit", 4, ""},       {"cmdAbout", 5, ""},       {"cmdClear", 6, ""},
+      {"cmdMore", 7, ""},       {"cmdPrint", 8, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.focused);
+    Start();
+    Type("h2o\t");
+    for (std::int16_t k = 0; k < c.backTabs; ++k)
+      Press(tk::Key::Tab, tk::kShiftMask);
+    Type(c.typed);
+    ASSERT_EQ(Focused(), c.focused);
+    const std::string before = Dump();
+    const tk::CursorState cursor = screen_->Cursor();
+    const int bells = screen_->BellCount();
+    screen_->Push(tk::KeyEvent{tk::Key::Char, 3, tk::kCtrlMask});
+    app_->DispatchPending();
+    EXPECT_EQ(screen_->BellCount(), bells + 1);
+    EXPECT_FALSE(app_->Ended());
+    EXPECT_EQ(Focused(), c.focused);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(screen_->Cursor().line, cursor.line);
+    EXPECT_EQ(screen_->Cursor().column, cursor.column);
+    EXPECT_EQ(printer_.documents, 0);
+  }
 }
 
 TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {

@@ -224,4 +224,34 @@ TEST_F(DataEntryTest, KeysOutsideTheAcceptedSetsRingTheBellAndChangeNothing) {
   EXPECT_EQ(form_->txtNumber[0].Text(), "1");
 }
 
+// A click that moves the focus into a field selects its whole text, so the
+// first key replaces it; a click inside the focused field places the caret.
+TEST_F(DataEntryTest, ClickIntoAFieldSelectsItsTextAndAClickInsideItPlacesTheCaret) {
+  struct Case {
+    const char* name;
+    std::int16_t column;        // interior column of the click on line 2 (row 0)
+    std::int16_t secondColumn;  // a second click there, -1 for none
+    const char* typed;
+    const char* focused;
+    const char* text;
+  };
+  constexpr Case kCases[] = {
+      {"into the number field", 8, -1, "2", "txtNumber(0)", "2"},
+      {"into the element field", 2, -1, "n", "txtElement(0)", "n"},
+      {"inside the focused field", 1, 2, "l", "txtElement(0)", "Cl  "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    Type("c5\t");
+    ASSERT_EQ(Focused(), "txtElement(1)");
+    Click(2, c.column);
+    if (c.secondColumn >= 0)
+      Click(2, c.secondColumn);
+    Type(c.typed);
+    ASSERT_EQ(Focused(), c.focused);
+    EXPECT_EQ(static_cast<const tk::TextBox*>(form_->ActiveControl())->Text(), c.text);
+  }
+}
+
 }  // namespace

@@ -1,9 +1,29 @@
+#include <string>
+#include <vector>
+
 #include "main_form_fixture.h"
 
 namespace {
 
 class LayoutsTest : public MainFormTest {
  protected:
+  // The size notice as one text: its lines trimmed and joined by blanks.
+  std::string Notice() const {
+    std::string text;
+    for (std::int16_t line = 0; line < screen_->Frame().Lines(); ++line) {
+      const std::string shown = screen_->Line(line);
+      const auto first = shown.find_first_not_of(' ');
+      if (first == std::string::npos)
+        continue;
+      text +=
+          (text.empty() ? "" : " ") + shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+    }
+    return text;
+  }
+  void Resize(std::int16_t lines, std::int16_t columns) {
+    screen_->Resize(lines, columns);
+    app_->DispatchPending();
+  }
   // On a tall terminal the program starts with 30 rows; Less brings 10.
   void StartWithTenRowsOnATallTerminal() {
     Start(50);
@@ -103,6 +123,103 @@ TEST_F(LayoutsTest, MoreOnAShortTerminalRemovesTheButton) {
   EXPECT_EQ(At(12, 65, 12), std::string(12, ' '));
   Alt('m');  // no button, no second message
   EXPECT_EQ(form_->LastRow, 9);
+}
+
+// 30 rows on a terminal shrunk below 42 lines: the notice names the keys that
+// still answer, and only those do.
+TEST_F(LayoutsTest, ThirtyRowsOnAShrunkTerminalLeaveExitCloseAndLess) {
+  constexpr tk::KeyEvent kAltSpace{tk::Key::Char, U' ', tk::kAltMask};
+  constexpr tk::KeyEvent kEnter{tk::Key::Enter, 0, 0};
+  auto alt = [](char letter) {
+    return tk::KeyEvent{tk::Key::Char, char32_t(letter), tk::kAltMask};
+  };
+  struct Case {
+    const char* name;
+    std::int16_t lines;
+    std::vector<tk::KeyEvent> keys;
+    bool ends;
+    std::int16_t lastRow;
+  };
+  const Case kCases[] = {
+      {"Alt+X", 30, {alt('x')}, true, 29},
+      {"the control menu's Close", 30, {kAltSpace, kEnter}, true, 29},
+      {"Alt+L with room for 10 rows", 30, {alt('l')}, false, 9},
+      {"Alt+X without room for 10 rows", 20, {alt('x')}, true, 29},
+      {"Alt+L without room for 10 rows", 20, {alt('l')}, false, 29},
+      {"the other access keys", 30, {alt('c'), alt('p'), alt('a'), alt('m'), alt('e')}, false, 29},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Start(43);
+    Type("na\t");
+    Resize(c.lines, 80);
+    ASSERT_TRUE(app_->TerminalTooSmall());
+    for (const tk::KeyEvent& key : c.keys)
+      screen_->Push(key);
+    app_->DispatchPending();
+    EXPECT_EQ(app_->Ended() || !form_->IsLoaded(), c.ends);  // Exit, or no form left
+    EXPECT_EQ(form_->LastRow, c.lastRow);
+    EXPECT_EQ(printer_.documents, 0);
+    EXPECT_EQ(form_->Rows.Symbol[0], "Na ");
+    if (c.lastRow == 9) {
+      EXPECT_FALSE(app_->TerminalTooSmall());
+      EXPECT_EQ(Focused(), "txtNumber(0)");
+      EXPECT_EQ(At(2, 1, 3), "Na ");
+    }
+  }
+}
+
+TEST_F(LayoutsTest, TheNoticeOffersLessOnlyWhereTenRowsFit) {
+  struct Case {
+    std::int16_t lines;
+    const char* says;
+  };
+  constexpr Case kCases[] = {
+      {30, "this one is 80 x 30. 12 lines missing. Alt+L: 10 rows. Alt+X: exit."},
+      {20, "this one is 80 x 20. 22 lines missing. Alt+X: exit."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    Start(43);
+    Resize(c.lines, 80);
+    EXPECT_NE(Notice().find(c.says), std::string::npos) << Notice();
+  }
+  Resize(30, 80);  // grown back to room for 10 rows
+  EXPECT_NE(Notice().find("Alt+L: 10 rows."), std::string::npos) << Notice();
+}
+
+TEST_F(LayoutsTest, TheRemovedMoreButtonComesBackAtFortyThreeLines) {
+  Start(42);
+  screen_->SetIdleHook([&] {
+    if (screen_->Dump().find("More Button") != std::string::npos)
+      screen_->Press(tk::Key::Enter);
+  });
+  Alt('m');
+  ASSERT_FALSE(form_->cmdMore.visible);
+  Resize(42, 100);
+  EXPECT_FALSE(form_->cmdMore.visible);
+  Resize(43, 80);
+  EXPECT_TRUE(form_->cmdMore.visible);
+  EXPECT_EQ(At(12, 65, 12), "│   More   │");
+  Alt('m');
+  EXPECT_EQ(form_->LastRow, 29);
+  EXPECT_EQ(app_->TextScreenLines(), 43);
+}
+
+// Columns, not lines, are missing: the layout follows the lines, the notice
+// says what is missing, and widening the terminal shows the form.
+TEST_F(LayoutsTest, ANarrowTallTerminalStartsWithThirtyRowsBehindTheNotice) {
+  Start(50, 79);
+  EXPECT_EQ(form_->LastRow, 29);
+  EXPECT_EQ(form_->cmdMore.caption, "&Less");
+  EXPECT_TRUE(form_->cmdMore.visible);
+  EXPECT_NE(Notice().find("this one is 79 x 50. 1 column missing. Alt+X: exit."), std::string::npos)
+      << Notice();
+  EXPECT_EQ(Notice().find("More Button"), std::string::npos);
+  Resize(50, 80);
+  EXPECT_FALSE(app_->TerminalTooSmall());
+  EXPECT_EQ(At(39, 19, 11), "Molar Mass:");
+  EXPECT_EQ(Focused(), "txtElement(0)");
 }
 
 }  // namespace

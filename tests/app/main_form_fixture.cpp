@@ -14,13 +14,14 @@ bool RecordingPrinter::EndDocument() {
   return true;
 }
 
-void MainFormTest::Start(std::int16_t lines, std::int16_t columns) {
+void MainFormTest::Start(std::int16_t lines, std::int16_t columns,
+                         const chem::WeightsTable& weights) {
   // A restart tears down in reverse order of construction.
   form_.reset();
   app_.reset();
   screen_ = std::make_unique<tk::VirtualScreen>(lines, columns);
   app_ = std::make_unique<tk::Application>(*screen_);
-  form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_);
+  form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_, weights);
   app_->Start(*form_);
   app_->DispatchPending();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chem/weights.h"
 #include "mainform/display_form.h"
 #include "printer/printer.h"
 #include "toolkit/application.h"
@@ -26,7 +27,8 @@ class RecordingPrinter : public printer::Printer {
 // the real entry starts it.
 class MainFormTest : public ::testing::Test {
  protected:
-  void Start(std::int16_t lines = 25, std::int16_t columns = 80);
+  void Start(std::int16_t lines = 25, std::int16_t columns = 80,
+             const chem::WeightsTable& weights = chem::ClassicWeights());
   // Types the keys and lets the program handle them.
   void Type(std::string_view keys);
   void Alt(char letter);

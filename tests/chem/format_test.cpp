@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -145,41 +147,166 @@ TEST(FormatWithUncertaintyTest, InputsOutsideThePreconditionsGiveABoundedText) {
   }
 }
 
-TEST(FormatWithUncertaintyTest, WorkedExamplesHoldForTheWrittenPictureSteps) {
+TEST(FormatWithUncertaintyTest, WorkedExamplesHoldForTheExactDecimalReference) {
   for (const FormatCase& c : kFormatCases) {
     SCOPED_TRACE(c.text);
-    const FormattedValue formatted =
-        reference::FormatByWrittenPictures(c.value, c.uncertainty, c.target, '.');
+    const reference::Formatted formatted =
+        reference::FormatWithUncertainty(c.value, c.uncertainty, c.target, '.');
     EXPECT_EQ(formatted.text, c.text);
     EXPECT_EQ(formatted.startColumn, c.startColumn);
   }
 }
 
+struct Input {
+  double value;
+  double uncertainty;
+};
+
+// Compares the formatter with the reference on `count` inputs made by
+// `next`, with both separators, and stops after five differences.
+template <typename Next>
+void ExpectAgreement(int count, Next next) {
+  int mismatches = 0;
+  for (int i = 0; i < count && mismatches < 5; ++i) {
+    const Input input = next(i);
+    const char separator = i % 2 == 0 ? '.' : ',';
+    const reference::Formatted expected =
+        reference::FormatWithUncertainty(input.value, input.uncertainty, 18.0f, separator);
+    const FormattedValue actual =
+        FormatWithUncertainty(input.value, input.uncertainty, 18.0f, separator);
+    if (actual.text != expected.text || actual.startColumn != expected.startColumn) {
+      ++mismatches;
+      ADD_FAILURE() << std::setprecision(17) << input.value << " +- " << input.uncertainty << ": "
+                    << actual.text << " at " << actual.startColumn << ", reference gives "
+                    << expected.text << " at " << expected.startColumn;
+    }
+  }
+}
+
 // Values and uncertainties over all four forms and the range of real
 // compositions, with relative uncertainties up to a few percent.
-TEST(FormatWithUncertaintyTest, AgreesWithTheWrittenPictureSteps) {
+TEST(FormatWithUncertaintyTest, AgreesWithTheReferenceAcrossMagnitudes) {
   std::mt19937_64 random(424242);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> valueExponent(-10, 7);
   std::uniform_int_distribution<int> relativeExponent(-12, -1);
-  int mismatches = 0;
-  for (int i = 0; i < 300000 && mismatches < 5; ++i) {
+  ExpectAgreement(300000, [&](int i) {
     const double value = mantissa(random) * std::pow(10.0, valueExponent(random));
     double uncertainty = value * mantissa(random) * std::pow(10.0, relativeExponent(random));
     if (i % 3 == 0) {
       uncertainty = static_cast<float>(uncertainty);  // as the composition passes it
     }
-    const char separator = i % 2 == 0 ? '.' : ',';
-    const FormattedValue expected =
-        reference::FormatByWrittenPictures(value, uncertainty, 18.0f, separator);
-    const FormattedValue actual = FormatWithUncertainty(value, uncertainty, 18.0f, separator);
-    if (actual.text != expected.text || actual.startColumn != expected.startColumn) {
-      ++mismatches;
-      ADD_FAILURE() << value << " +- " << uncertainty << ": " << actual.text << " at "
-                    << actual.startColumn << ", steps give " << expected.text << " at "
-                    << expected.startColumn;
-    }
+    return Input{value, uncertainty};
+  });
+}
+
+double Parse(const std::string& decimal) {
+  return std::strtod(decimal.c_str(), nullptr);
+}
+
+// The double `steps` representable numbers above (or below) x.
+double Step(double x, int steps) {
+  for (; steps > 0; --steps) {
+    x = std::nextafter(x, kInf);
   }
+  for (; steps < 0; ++steps) {
+    x = std::nextafter(x, 0.0);
+  }
+  return x;
+}
+
+// A value with random digits from 10^leading down to 10^kept, then
+// `afterKept`, nines down to 10^last and a 5 below them: rounding at 10^last
+// carries into the digit after the kept place.
+double CarryingValue(std::mt19937_64& random, int leading, int kept, int last, char afterKept) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::string digits(1, static_cast<char>('1' + digit(random) % 9));
+  for (int place = leading - 1; place >= kept; --place) {
+    digits += static_cast<char>('0' + digit(random));
+  }
+  digits += afterKept;
+  digits.append(static_cast<std::size_t>(std::max(kept - 1 - last, 0)), '9');
+  return Parse(digits + "5e" + std::to_string(std::min(last, kept - 1) - 1));
+}
+
+// The places an uncertainty digit d x 10^kept takes in each form, the highest
+// leading place of a value there, and the last place of the value's picture.
+struct Form {
+  int lowestKept;
+  int highestKept;
+  int highestLeading;
+  int (*lastPlace)(int leading);
+};
+
+constexpr Form kForms[] = {
+    {-13, -9, -1, [](int leading) { return leading - 9; }},
+    {-8, -1, 7, [](int) { return -11; }},
+    {0, 0, 7, [](int) { return -3; }},
+    {1, 3, 10, [](int) { return -1; }},
+};
+
+// Where a rule turns: uncertainties a few doubles from the bounds of the
+// forms; uncertainties whose second digit is a 5, so that they round up into
+// the next place; values whose digit after the kept place is a 5, as decimals
+// and a few doubles either side; and values whose picture rounding carries
+// into that digit. Values stay inside each form's range: below 1 for the
+// small exponent form with the uncertainty at most 9 places below, 10 or more
+// for the large one.
+TEST(FormatWithUncertaintyTest, AgreesWithTheReferenceNearBoundsAndTies) {
+  std::mt19937_64 random(8675309);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> digit(1, 9);
+  std::uniform_int_distribution<int> steps(-4, 4);
+  std::uniform_int_distribution<int> uncertaintyExponent(-13, 2);
+  // A value above the uncertainty, with its leading digit at most 8 places
+  // above the uncertainty's, below 1 for the small exponent form.
+  const auto valueAbove = [&](double uncertainty) {
+    const int place = static_cast<int>(std::floor(std::log10(uncertainty)));
+    const int highest = uncertainty < 9.5e-9 ? std::min(-1, place + 8) : place + 7;
+    std::uniform_int_distribution<int> exponent(place + 1, highest);
+    return mantissa(random) * std::pow(10.0, exponent(random));
+  };
+  ExpectAgreement(100000, [&](int i) {
+    const int exponent = uncertaintyExponent(random);
+    switch (i % 4) {
+      case 0: {
+        const double bounds[] = {9.5e-9, static_cast<double>(0.95f), 0.95, 9.5};
+        const double uncertainty = Step(bounds[i / 4 % 4], steps(random));
+        return Input{valueAbove(uncertainty), uncertainty};
+      }
+      case 1: {
+        double uncertainty = Parse(std::to_string(digit(random)) + "5e" + std::to_string(exponent));
+        if (i % 8 == 1) {
+          uncertainty = static_cast<float>(uncertainty);
+        }
+        return Input{valueAbove(uncertainty), uncertainty};
+      }
+      case 2: {
+        const double uncertainty =
+            Parse(std::to_string(digit(random)) + "e" + std::to_string(exponent));
+        const double place = std::pow(10.0, exponent);
+        const double value = valueAbove(uncertainty);
+        const auto kept = static_cast<long long>(std::min(value / place, 9e15));
+        const std::string tie = std::to_string(kept) + "5e" + std::to_string(exponent - 1);
+        return Input{Step(Parse(tie), steps(random) / 2), uncertainty};
+      }
+      default: {
+        const Form form = kForms[i / 4 % 4];
+        std::uniform_int_distribution<int> place(form.lowestKept, form.highestKept);
+        const int kept = place(random);
+        const double uncertainty =
+            Parse(std::to_string(digit(random)) + "e" + std::to_string(kept));
+        std::uniform_int_distribution<int> leading(kept + 1,
+                                                   std::min(kept + 7, form.highestLeading));
+        const int valueLeading = leading(random);
+        const int last = form.lastPlace(valueLeading);
+        const char afterKept = i % 8 < 4 ? '4' : '9';
+        return Input{
+            Step(CarryingValue(random, valueLeading, kept, last, afterKept), steps(random) / 2),
+            uncertainty};
+      }
+    }
+  });
 }
 
 }  // namespace

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <limits>
-#include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace chem {
 namespace {
 
 struct PictureCase {
-  std::string_view pattern;
+  const char* pattern;
   double number;
   std::string_view expected;  // separator written as '.'
 };
@@ -79,116 +77,81 @@ TEST(NumberPictureTest, WritesTheListedPictures) {
     for (char separator : {'.', ','}) {
       SCOPED_TRACE(std::string(c.pattern) + " with " + std::to_string(c.number) + " sep " +
                    separator);
-      const NumberPicture picture = NumberPicture::Parse(c.pattern);
-      EXPECT_EQ(WritePicture(c.number, picture, separator).View(),
-                WithSeparator(c.expected, separator));
+      EXPECT_EQ(WritePicture(c.number, c.pattern, separator), WithSeparator(c.expected, separator));
     }
   }
 }
 
 TEST(NumberPictureTest, NegativeNumbersCarryASignUnlessTheyRoundToZero) {
-  EXPECT_EQ(WritePicture(-12.345, kPictureThreeDecimals, '.').View(), "-12.345");
-  EXPECT_EQ(WritePicture(-0.0001, kPictureThreeDecimals, '.').View(), "0.000");
-  EXPECT_EQ(WritePicture(-2e-5, kPictureUnitExponent, '.').View(), "-2E-5");
+  EXPECT_EQ(WritePicture(-12.345, "0.000", '.'), "-12.345");
+  EXPECT_EQ(WritePicture(-0.0001, "0.000", '.'), "0.000");
+  EXPECT_EQ(WritePicture(-2e-5, "0E+#0", '.'), "-2E-5");
 }
 
 TEST(NumberPictureTest, NonFiniteNumbersGiveAShortText) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(WritePicture(nan, kPictureElevenDecimals, '.').View(), "nan");
-  EXPECT_EQ(WritePicture(inf, kPictureTenDigitExponent, '.').View(), "inf");
-  EXPECT_EQ(WritePicture(-inf, kPictureWholeWithPoint, '.').View(), "-inf");
+  EXPECT_EQ(WritePicture(nan, "0.00000000000", '.'), "nan");
+  EXPECT_EQ(WritePicture(inf, "0.000000000E+#0", '.'), "inf");
+  EXPECT_EQ(WritePicture(-inf, "#############.", '.'), "-inf");
 }
 
 TEST(NumberPictureTest, LargestDoubleFitsEveryFixedPicture) {
   const double largest = std::numeric_limits<double>::max();
-  const PictureText picture = WritePicture(-largest, kPictureElevenDecimals, '.');
-  const std::string_view text = picture.View();
+  const std::string text = WritePicture(-largest, "0.00000000000", '.');
   EXPECT_EQ(text.size(), 1u + 309u + 1u + 11u);
   EXPECT_EQ(text.substr(0, 18), "-17976931348623160");
   EXPECT_EQ(text.substr(text.size() - 12), ".00000000000");
 }
 
+std::string_view Digits(const DecimalDigits& number) {
+  return {number.digits.data(), static_cast<std::size_t>(number.count)};
+}
+
 TEST(DecimalDigitsTest, HoldsSixteenDigitsAndTheLeadingPlace) {
   const DecimalDigits third = ToDecimalDigits(1.0 / 3.0);
-  EXPECT_EQ(std::string_view(third.digits.data(), third.digits.size()), "3333333333333333");
+  EXPECT_EQ(Digits(third), "3333333333333333");
   EXPECT_EQ(third.exponent, -1);
-  EXPECT_EQ(third.LowestPlace(), -16);
   const DecimalDigits mass = ToDecimalDigits(180.15768);
-  EXPECT_EQ(std::string_view(mass.digits.data(), mass.digits.size()), "1801576800000000");
+  EXPECT_EQ(Digits(mass), "18015768");
   EXPECT_EQ(mass.exponent, 2);
-  EXPECT_EQ(mass.LowestPlace(), -5);
+  EXPECT_EQ(mass.DigitAt(-5), '8');
+  EXPECT_EQ(mass.DigitAt(-6), '0');
+  EXPECT_EQ(mass.DigitAt(3), '0');
   EXPECT_EQ(ToDecimalDigits(0.0).count, 0);
   EXPECT_EQ(ToDecimalDigits(-0.0).count, 0);
+  const DecimalDigits tiny = ToDecimalDigits(-5e-324);
+  EXPECT_TRUE(tiny.negative);
+  EXPECT_EQ(Digits(tiny), "4940656458412465");
+  EXPECT_EQ(tiny.exponent, -324);
+}
+
+DecimalDigits Rounded(double x, int lastPlace) {
+  DecimalDigits digits = ToDecimalDigits(x);
+  RoundToPlace(digits, lastPlace);
+  return digits;
 }
 
 TEST(DecimalDigitsTest, RoundsHalfUpOnTheDigitString) {
-  const DecimalDigits nines = RoundToPlace(ToDecimalDigits(99.96), -1);
-  EXPECT_EQ(nines.digits[0], '1');
+  const DecimalDigits nines = Rounded(99.96, -1);
+  EXPECT_EQ(Digits(nines), "1");
   EXPECT_EQ(nines.exponent, 2);
-  EXPECT_EQ(nines.LowestPlace(), 2);
-  EXPECT_EQ(RoundToPlace(ToDecimalDigits(0.00049), -3).count, 0);
-  const DecimalDigits unit = RoundToPlace(ToDecimalDigits(0.0005), -3);
-  EXPECT_EQ(unit.digits[0], '1');
+  EXPECT_EQ(Rounded(0.00049, -3).count, 0);
+  const DecimalDigits unit = Rounded(0.0005, -3);
+  EXPECT_EQ(Digits(unit), "1");
   EXPECT_EQ(unit.exponent, -3);
+  const DecimalDigits cut = Rounded(12.3049, -2);
+  EXPECT_EQ(Digits(cut), "123");
+  EXPECT_EQ(cut.exponent, 1);
 }
 
-// The position-by-position text must read exactly as the written one.
-void ExpectSameText(double number, const NumberPicture& picture, char separator) {
-  const PictureText written = WritePicture(number, picture, separator);
-  const std::string_view expected = written.View();
-  const FixedPictureText text(ToDecimalDigits(number), picture, separator);
-  ASSERT_EQ(text.Size(), static_cast<int>(expected.size()));
-  for (int position = 0; position <= text.Size() + 1; ++position) {
-    const bool inside = position >= 1 && position <= text.Size();
-    EXPECT_EQ(text.At(position), inside ? expected[static_cast<std::size_t>(position - 1)] : '\0');
+TEST(PowerOfTenTest, IsTheNearestDouble) {
+  for (int exponent : {-330, -300, -30, -23, -22, -11, -9, -1, 0, 1, 9, 22, 23, 100, 308}) {
+    SCOPED_TRACE(exponent);
+    const std::string text = "1e" + std::to_string(exponent);
+    EXPECT_EQ(PowerOfTen(exponent), std::strtod(text.c_str(), nullptr));
   }
-  for (char c : {separator, '0', '5', '9', '-', 'n'}) {
-    for (int from : {1, 2, 3}) {
-      const std::size_t found = expected.find(c, static_cast<std::size_t>(from - 1));
-      EXPECT_EQ(text.Find(c, from),
-                found == std::string_view::npos ? 0 : static_cast<int>(found) + 1);
-    }
-  }
-  std::vector<char> copy(expected.size() + 1, '#');
-  const char* end = text.CopyTo(copy.data(), 2, text.Size());
-  EXPECT_EQ(std::string_view(copy.data(), static_cast<std::size_t>(end - copy.data())),
-            expected.substr(expected.empty() ? 0 : 1));
-}
-
-TEST(FixedPictureTextTest, ReadsAsTheWrittenPicture) {
-  const NumberPicture pictures[] = {
-      kPictureElevenDecimals,   kPictureFiveDecimals, kPictureThreeDecimals, kPictureFourDecimals,
-      kPictureOneOrTwoDecimals, kPictureOneDecimal,   kPictureWholeWithPoint};
-  std::vector<double> numbers = {0.0,
-                                 -0.0,
-                                 0.5,
-                                 0.0004,
-                                 0.0006,
-                                 10.5,
-                                 35.0,
-                                 99.96,
-                                 9.9996,
-                                 1234.56,
-                                 -12.345,
-                                 1e20,
-                                 1e-300,
-                                 std::numeric_limits<double>::quiet_NaN(),
-                                 -std::numeric_limits<double>::infinity()};
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
-  std::uniform_int_distribution<int> exponent(-14, 8);
-  for (int i = 0; i < 300; ++i) {
-    numbers.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
-  }
-  for (const NumberPicture& picture : pictures) {
-    for (double number : numbers) {
-      for (char separator : {'.', ','}) {
-        SCOPED_TRACE(std::to_string(number) + " sep " + separator);
-        ExpectSameText(number, picture, separator);
-      }
-    }
-  }
+  EXPECT_EQ(PowerOfTen(400), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

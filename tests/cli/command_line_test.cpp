@@ -45,7 +45,7 @@ const RunCase kRunCases[] = {
     {{"-m", "-"}, "", 0, "", ""},
     // A formula given as an argument is never a comment.
     {{"-m", "#H2O"}, "", 1, "", "quantora: #H2O: unexpected \"#\" at column 1\n"},
-    {{"--version"}, "", 0, "quantora 1.0\n", ""},
+    {{"--version"}, "", 0, "quantora 1.0\nweights: classic\n", ""},
     {{"--frobnicate", "H2O"},
      "",
      2,

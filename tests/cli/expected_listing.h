@@ -7,6 +7,7 @@
 
 #include "chem/composition.h"
 #include "chem/element_table.h"
+#include "chem/weights.h"
 #include "recording_printer.h"
 #include "report/report.h"
 
@@ -19,8 +20,9 @@ struct Row {
 using Rows = std::array<Row, 6>;  // an empty symbol ends the rows
 
 // The table the form holds after these rows were typed, the symbols looked
-// up in the element table.
-inline std::int16_t FillTable(const Rows& rows, chem::RowTable& table) {
+// up in `weights`.
+inline std::int16_t FillTable(const Rows& rows, chem::RowTable& table,
+                              const chem::WeightsTable& weights = chem::ClassicWeights()) {
   std::int16_t last = -1;
   for (const Row& row : rows) {
     if (row.symbol.empty()) {
@@ -29,17 +31,18 @@ inline std::int16_t FillTable(const Rows& rows, chem::RowTable& table) {
     const auto i = static_cast<std::size_t>(++last);
     table.Symbol[i] = std::string(row.symbol);
     table.Count[i] = row.count;
-    chem::LookupSymbol(row.symbol, table.AtomicMass[i], table.MassUncertainty[i]);
+    chem::LookupSymbol(weights, row.symbol, table.AtomicMass[i], table.MassUncertainty[i]);
   }
   return last;
 }
 
 // The bytes that printing these rows sends to the printer.
-inline std::string PrintedListing(const Rows& rows, char decimalChar) {
+inline std::string PrintedListing(const Rows& rows, char decimalChar,
+                                  const chem::WeightsTable& weights = chem::ClassicWeights()) {
   chem::RowTable table;
-  const std::int16_t lastRow = FillTable(rows, table);
+  const std::int16_t lastRow = FillTable(rows, table, weights);
   testing_support::RecordingPrinter printer;
-  report::PrintComposition(table, lastRow, decimalChar, printer);
+  report::PrintComposition(table, lastRow, decimalChar, printer, weights);
   return printer.bytes();
 }
 

@@ -73,4 +73,30 @@ TEST_F(EditE2e, ATerminalTooSmallForThirtyRowsIsRefused) {
   EXPECT_EQ(pane.Display("#{alternate_on}"), "0\n");
 }
 
+// --weights chooses the table of the form, with and without a formula.
+TEST_F(EditE2e, TheWeightsOptionChoosesTheTableOfTheForm) {
+  const std::string title = "Molar Mass - CIAAW 2024 atomic weights";
+  PaneOptions filled = Editing("NaCl", 25);
+  filled.arguments = "--weights=ciaaw-2024 " + filled.arguments;
+  QuantoraPane edited(filled);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(edited));
+  ASSERT_TRUE(edited.WaitFor([&] {
+    return edited.FormLine(kTotalLine25) == MolarMassLine("58.44(1)");
+  })) << edited.Screen();
+  EXPECT_NE(edited.Line(0).find(title), std::string::npos) << edited.Screen();
+  ExitWithAltX(edited);
+
+  PaneOptions empty = OnTerminal("xterm-256color");
+  empty.arguments = "--weights=ciaaw-2024";
+  QuantoraPane typed(empty);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(typed));
+  EXPECT_NE(typed.Line(0).find(title), std::string::npos) << typed.Screen();
+  typed.Type("na1cl1");
+  typed.Keys("Tab");
+  ASSERT_TRUE(typed.WaitFor([&] {
+    return typed.FormLine(kTotalLine25) == MolarMassLine("58.44(1)");
+  })) << typed.Screen();
+  ExitWithAltX(typed);
+}
+
 }  // namespace

@@ -17,10 +17,10 @@ using TerminalE2e = QuantoraE2e;
 
 struct SignalCase {
   const char* name;
-  int signal;  // 0: the interrupt key Ctrl+C, which the raw terminal delivers as a key
+  int signal;
 };
 constexpr SignalCase kSignalCases[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl+C", 0}};
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
 
 TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
   for (const auto& c : kSignalCases) {
@@ -30,16 +30,35 @@ TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
     EXPECT_EQ(pane.Display("#{alternate_on}"), "1\n");
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
-    if (c.signal == 0) {
-      pane.Keys("C-c");
-    } else {
-      ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
-    }
+    ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_FALSE(pane.ExitStatus().empty());
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
   }
+}
+
+// The interrupt key arrives as a key under the raw terminal: the bell, and
+// the half-typed count is still there to be stored.
+TEST_F(TerminalE2e, CtrlCRingsTheBellAndTheProgramGoesOn) {
+  QuantoraPane pane(OnTerminal("xterm-256color"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("h2o");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  pane.Type("3");
+  ASSERT_TRUE(pane.WaitForScreen("  O    3")) << pane.Screen();
+  const std::string before = pane.SettledScreen();
+  ASSERT_EQ(pane.Display("#{window_bell_flag}"), "0\n");
+
+  pane.Keys("C-c");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Display("#{window_bell_flag}") == "1\n"; }))
+      << pane.Screen();
+  EXPECT_EQ(pane.SettledScreen(), before);
+  EXPECT_EQ(pane.ExitStatus(), "");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("50.0141(9)")) << pane.Screen();  // H2O3
+  ExitWithAltX(pane);
 }
 
 TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
@@ -111,6 +130,106 @@ TEST_F(TerminalE2e, TooSmallShowsTheNoticeAndBackLosesNothing) {
   ASSERT_TRUE(pane.WaitFor([&] { return pane.Screen() == before; })) << pane.Screen();
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("50.0141(9)")) << pane.Screen();  // H2O3
+  ExitWithAltX(pane);
+}
+
+// The lines of the screen trimmed and joined by blanks: a notice as one text,
+// wherever its words were wrapped.
+std::string Joined(const std::string& screen) {
+  std::string text;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    std::size_t end = screen.find('\n', start);
+    if (end == std::string::npos)
+      end = screen.size();
+    const std::string line = screen.substr(start, end - start);
+    const auto first = line.find_first_not_of(' ');
+    if (first != std::string::npos)
+      text +=
+          (text.empty() ? "" : " ") + line.substr(first, line.find_last_not_of(' ') - first + 1);
+    start = end + 1;
+  }
+  return text;
+}
+
+bool WaitForNotice(const QuantoraPane& pane, const std::string& text) {
+  return pane.WaitFor([&] { return Joined(pane.Screen()).find(text) != std::string::npos; });
+}
+
+// 30 rows on a terminal shrunk below 42 lines: the notice names the keys that
+// still answer; Alt+L brings the 10 rows with what was typed.
+TEST_F(TerminalE2e, ShrunkBelowThirtyRowsAltLBringsTenRows) {
+  QuantoraPane pane(OnTerminal("xterm-256color", 80, 43));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Type("na");
+  pane.Keys("Tab");
+  ASSERT_TRUE(pane.WaitForScreen("22.989768(6)")) << pane.Screen();
+  pane.Resize(80, 30);
+  ASSERT_TRUE(
+      WaitForNotice(pane, "this one is 80 x 30. 12 lines missing. Alt+L: 10 rows. Alt+X: exit."))
+      << pane.Screen();
+  pane.Keys("M-l");
+  ASSERT_TRUE(pane.WaitForLine(RowLine25(0), ResultLine("Na", "1", "100", "22.989768(6)")))
+      << pane.Screen();
+  EXPECT_NE(pane.Screen().find("More"), std::string::npos) << pane.Screen();
+  ASSERT_TRUE(WaitForCursor(pane, RowLine25(0), 8));
+  ExitWithAltX(pane);
+}
+
+TEST_F(TerminalE2e, ShrunkBelowThirtyRowsExitAndCloseStillEnd) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* then;  // a second key once the control menu shows, or nothing
+  };
+  constexpr Case kCases[] = {{"Alt+X", "M-x", nullptr}, {"Close", "M-Space", "Enter"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuantoraPane pane(OnTerminal("xterm-256color", 80, 43));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    pane.Resize(80, 20);
+    ASSERT_TRUE(WaitForNotice(pane, "22 lines missing. Alt+X: exit.")) << pane.Screen();
+    EXPECT_EQ(pane.Screen().find("Alt+L"), std::string::npos) << pane.Screen();
+    pane.Keys(c.keys);
+    if (c.then != nullptr) {
+      ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+      pane.Keys(c.then);
+    }
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.ExitStatus(), "0\n");
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+    EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  }
+}
+
+TEST_F(TerminalE2e, TheRemovedMoreButtonComesBackWhenTheTerminalGrows) {
+  QuantoraPane pane(OnTerminal("xterm-256color", 80, 42));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Keys("M-m");
+  ASSERT_TRUE(pane.WaitForScreen("More Button")) << pane.Screen();
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForGone("More")) << pane.Screen();
+  pane.Resize(80, 43);
+  ASSERT_TRUE(pane.WaitForScreen("More")) << pane.Screen();
+  pane.Keys("M-m");
+  ASSERT_TRUE(pane.WaitForScreen("Less")) << pane.Screen();
+  EXPECT_EQ(e2e::Find(pane.SettledScreen(), "Molar Mass:").line, 40) << pane.Screen();
+  ExitWithAltX(pane);
+}
+
+// Columns are missing, not lines: 30 rows behind the notice, no "More Button"
+// message, and the form as soon as the terminal is wide enough.
+TEST_F(TerminalE2e, ANarrowTallTerminalGetsThirtyRowsOnceWidened) {
+  QuantoraPane pane(OnTerminal("xterm-256color", 79, 50));
+  ASSERT_TRUE(WaitForNotice(pane, "at least 80 x 42; this one is 79 x 50. 1 column missing."))
+      << pane.Screen();
+  pane.Resize(80, 50);
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  const std::string screen = pane.SettledScreen();
+  EXPECT_EQ(screen.find("More Button"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Less"), std::string::npos) << screen;
+  EXPECT_EQ(e2e::Find(screen, "Molar Mass:").line, 40) << screen;
+  ASSERT_TRUE(WaitForCursor(pane, 3, 2));
   ExitWithAltX(pane);
 }
 

@@ -206,5 +206,58 @@ TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
   }
 }
 
+// Water with its masses looked up in `weights`, as the form stores them.
+chem::RowTable WaterRows(const chem::WeightsTable& weights) {
+  chem::RowTable table = testing_support::HydrogenPeroxideRows();
+  for (std::size_t row = 0; row < 2; ++row) {
+    chem::LookupSymbol(weights, table.Symbol[row], table.AtomicMass[row],
+                       table.MassUncertainty[row]);
+  }
+  return table;
+}
+
+// With CIAAW 2024: H 2 x 1.0080(2) = 2.016, O 15.999(1), 18.015 +- 0.0011;
+// H 11.1907 +- 11.1907 x sqrt((0.0004/2.016)^2 + (0.0011/18.015)^2) = 0.0023,
+// O 88.8093 +- 88.8093 x sqrt((0.001/15.999)^2 + (0.0011/18.015)^2) = 0.0077.
+TEST(PrintCompositionWeightsTest, OnlyATableOtherThanTheBuiltInOneIsNamedAtTheEnd) {
+  struct Case {
+    const chem::WeightsTable& weights;
+    std::string listing;
+  };
+  const Case kCases[] = {
+      {chem::ClassicWeights(), testing_support::kHydrogenPeroxideListing},
+      {chem::Ciaaw2024Weights(), std::string(kHeading) +
+                                     "  H      2           11.191(2)           1.0080(2)\n"
+                                     "  O      1           88.809(8)          15.999(1)\n"
+                                     "\n"
+                                     "                     Molar Mass:        18.015(1)\n"
+                                     "\n"
+                                     "\n"
+                                     "Atomic weights: CIAAW 2024\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.weights.id);
+    chem::RowTable table = WaterRows(c.weights);
+    RecordingPrinter out;
+    EXPECT_TRUE(PrintComposition(table, kShortLastRow, '.', out, c.weights));
+    EXPECT_EQ(out.bytes(), c.listing);
+    EXPECT_EQ(out.documentsEnded(), 1);
+  }
+}
+
+TEST(PrintCompositionWeightsTest, FailureOnTheTablesLineLeavesTheDocumentOpen) {
+  chem::RowTable table = WaterRows(chem::Ciaaw2024Weights());
+  RecordingPrinter complete;
+  ASSERT_TRUE(PrintComposition(table, kShortLastRow, '.', complete, chem::Ciaaw2024Weights()));
+  const std::int32_t endCall = complete.calls();
+  for (std::int32_t failing : {endCall - 2, endCall - 1, endCall}) {
+    SCOPED_TRACE(failing);
+    RecordingPrinter out(failing);
+    EXPECT_FALSE(PrintComposition(table, kShortLastRow, '.', out, chem::Ciaaw2024Weights()));
+    EXPECT_EQ(out.callsAfterFailure(), 0);
+    EXPECT_EQ(out.documentsEnded(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace report

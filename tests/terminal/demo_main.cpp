@@ -1,7 +1,7 @@
 // A small program on the real terminal backend for the end-to-end tests.
 // By default it echoes typed keys, reports the last event and the terminal
 // size, and shows a notice while the terminal is too small; Ctrl+G rings the
-// bell. With --form yes it runs a tiny toolkit form instead: a text field, a
+// bell and Ctrl+C ends it. With --form yes it runs a tiny toolkit form instead: a text field, a
 // button that copies the field into a label, and the toolkit's own loop.
 //   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes] [--form yes]
 #include <unistd.h>
@@ -132,6 +132,12 @@ tk::CursorState Draw(tk::CellGrid& grid, tk::TerminalSize size, const DemoState&
   return {3, caret, true};
 }
 
+bool IsCtrlC(const tk::Event& event) {
+  constexpr char32_t kCtrlC = 3;
+  const auto* key = std::get_if<tk::KeyEvent>(&event);
+  return key != nullptr && key->key == tk::Key::Char && key->ch == kCtrlC;
+}
+
 void Apply(const tk::Event& event, DemoState& state, const Options& options, tk::Backend& backend) {
   state.lastEvent = Describe(event);
   const auto* key = std::get_if<tk::KeyEvent>(&event);
@@ -225,7 +231,7 @@ int main(int argc, char** argv) {
     const auto event = backend->NextEvent(-1);
     if (!event)
       continue;
-    if (std::holds_alternative<tk::QuitEvent>(*event))
+    if (std::holds_alternative<tk::QuitEvent>(*event) || IsCtrlC(*event))
       break;
     Apply(*event, state, options, *backend);
   }

@@ -91,7 +91,9 @@ TEST_P(FormE2e, TypingTabEnterAndAccessKey) {
   ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: h2o")) << pane.Screen();
   pane.Keys("M-p");
   EXPECT_TRUE(pane.WaitForScreen("Presses: 2 text: h2o")) << pane.Screen();
-  pane.Keys("C-c");
+  pane.Keys("M-Space");
+  ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+  pane.Keys("c");
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
   EXPECT_EQ(pane.File("status"), "0\n");
   EXPECT_EQ(pane.File("after"), pane.File("before"));

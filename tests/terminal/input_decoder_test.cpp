@@ -203,11 +203,11 @@ TEST(DecodeInput, OnlyEscapeLooksAhead) {
   EXPECT_EQ(terminal.pending.size(), 1u);
 }
 
-TEST(DecodeInput, CtrlCQuitsAndCtrlZSuspends) {
+// Under raw mode the interrupt key is a control character like any other;
+// only a signal sent from outside asks the program to end.
+TEST(DecodeInput, CtrlCIsAKeyAndCtrlZSuspends) {
   ScriptedTerminal terminal;
-  const Decoded quit = DecodeInput(Char(3), terminal.Context());
-  ASSERT_EQ(quit.kind, Decoded::Kind::Event);
-  EXPECT_TRUE(std::holds_alternative<tk::QuitEvent>(quit.event));
+  ExpectKey(DecodeInput(Char(3), terminal.Context()), {Key::Char, 3, tk::kCtrlMask});
   EXPECT_EQ(DecodeInput(Char(26), terminal.Context()).kind, Decoded::Kind::Suspend);
 }
 

@@ -280,6 +280,28 @@ TEST(Keys, PlainLetterIsAnAccessKeyOnlyOnAFocusedButton) {
   EXPECT_EQ(h.Focus(), "txtName");
 }
 
+// A control character on a button is a key nothing takes: it rings the bell;
+// in a text field the key-press handler sees it and decides.
+TEST(Keys, ControlCharacterOnAButtonRingsTheBellOnly) {
+  Harness h;
+  h.form.onLoad = [&] { h.form.SetFocus(h.form.cmdGo); };
+  h.app.Start(h.form);
+  h.form.log.clear();
+  h.screen.Push(KeyEvent{Key::Char, 3, kCtrlMask});  // Ctrl+C
+  h.screen.Push(KeyEvent{Key::Char, 7, kCtrlMask});  // Ctrl+G
+  h.Run();
+  EXPECT_EQ(h.screen.BellCount(), 2);
+  EXPECT_EQ(h.form.log, (Log{"up cmdGo 67 2", "up cmdGo 71 2"}));
+  EXPECT_EQ(h.Focus(), "cmdGo");
+
+  h.form.SetFocus(h.form.txtName);
+  h.screen.Push(KeyEvent{Key::Char, 3, kCtrlMask});
+  h.Run();
+  EXPECT_EQ(h.screen.BellCount(), 2);
+  EXPECT_EQ(h.form.log.back(), "up txtName 67 2");
+  EXPECT_EQ(h.form.log.at(h.form.log.size() - 2), "press txtName 3");
+}
+
 TEST(Keys, AccessKeyOfDisabledButtonDoesNothing) {
   Harness h;
   h.StartInName();

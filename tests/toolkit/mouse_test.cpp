@@ -10,7 +10,9 @@ using Log = std::vector<std::string>;
 constexpr std::int16_t kTop = DemoForm::kScreenTop;
 constexpr std::int16_t kLeft = DemoForm::kScreenLeft;
 
-TEST(Mouse, ClickOnFieldFocusesItAndPlacesTheCaret) {
+// The first click brings the focus and keeps the selection that gaining it
+// made, as Tab would; the next click, in the focused field, places the caret.
+TEST(Mouse, ClickIntoFieldSelectsAsTheKeyboardDoesThenPlacesTheCaret) {
   Harness h;
   h.StartInName();
   h.form.txtCount.SetText("12345");
@@ -21,6 +23,13 @@ TEST(Mouse, ClickOnFieldFocusesItAndPlacesTheCaret) {
   h.screen.Click(kTop + 3, kLeft + 8 + 2);
   h.Run();
   EXPECT_EQ(h.form.log, (Log{"lost txtName", "got txtCount"}));
+  EXPECT_EQ(h.form.txtCount.SelStart(), 0);
+  EXPECT_EQ(h.form.txtCount.SelLength(), 5);
+  EXPECT_EQ(h.screen.Cursor().column, kLeft + 8 + 5);
+
+  h.screen.Click(kTop + 3, kLeft + 8 + 2);
+  h.Run();
+  EXPECT_EQ(h.form.log.size(), 2u);
   EXPECT_EQ(h.form.txtCount.SelStart(), 2);
   EXPECT_EQ(h.form.txtCount.SelLength(), 0);
   EXPECT_EQ(h.screen.Cursor().column, kLeft + 8 + 2);

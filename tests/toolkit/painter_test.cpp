@@ -153,12 +153,27 @@ TEST(Painter, ButtonCentresCaptionAndMarksFocus) {
   EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 16, 12), "│   Quit   │");
 }
 
-TEST(Painter, FocusedButtonWithLongCaptionKeepsOnlyTheDoubleBorder) {
-  Harness h;
-  h.form.cmdGo.caption = "&About...";
-  h.form.onLoad = [&] { h.form.SetFocus(h.form.cmdGo); };
-  h.app.Start(h.form);
-  EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), "║ About... ║");
+// The markers stand a blank away from the caption where the 10 cells inside
+// the border leave room, close to it where they do not, and only a caption
+// that fills the inside goes without them.
+TEST(Painter, FocusedButtonMarkersFitTheCaption) {
+  struct Case {
+    const char* caption;
+    const char* shown;
+  };
+  constexpr Case kCases[] = {
+      {"&Print", "║> Print < ║"},     {"E&xit", "║ > Exit < ║"},
+      {"Ca&ncel", "║> Cancel <║"},    {"&About...", "║>About...<║"},
+      {"&Configure", "║Configure ║"}, {"&Properties", "║Properties║"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    Harness h;
+    h.form.cmdGo.caption = c.caption;
+    h.form.onLoad = [&] { h.form.SetFocus(h.form.cmdGo); };
+    h.app.Start(h.form);
+    EXPECT_EQ(h.screen.TextAt(kTop + 7, kLeft + 2, 12), c.shown);
+  }
 }
 
 TEST(Painter, ButtonPicksReadableTextColour) {

@@ -7,6 +7,8 @@
 namespace tk::testing {
 namespace {
 
+using Log = std::vector<std::string>;
+
 struct SizeCase {
   std::int16_t terminalLines;
   std::int16_t terminalColumns;
@@ -18,7 +20,7 @@ struct SizeCase {
 
 constexpr SizeCase kSizeCases[] = {
     {25, 80, 80, 25, true, 25},  {24, 80, 80, 25, true, 25},  {43, 80, 80, 43, true, 43},
-    {50, 132, 80, 43, true, 43}, {42, 80, 80, 43, false, 25}, {43, 79, 80, 43, false, 25},
+    {50, 132, 80, 43, true, 43}, {42, 80, 80, 43, false, 25}, {43, 79, 80, 43, true, 43},
     {50, 80, 80, 30, false, 25}, {50, 80, 40, 25, false, 25},
 };
 
@@ -119,6 +121,85 @@ TEST(TextScreen, TallTextScreenNeedsAtLeast42Lines) {
   h.Run();
   EXPECT_TRUE(h.app.TerminalTooSmall());
   EXPECT_NE(h.screen.Dump().find("at least 80 x 42"), std::string::npos);
+}
+
+TEST(TextScreen, NoticeSaysWhatTheTerminalLacks) {
+  struct Case {
+    std::int16_t lines;
+    std::int16_t columns;
+    bool tall;  // the 43-line text screen
+    const char* says;
+  };
+  constexpr Case kCases[] = {
+      {20, 70, false, "at least 80 x 24; this one is 70 x 20. 10 columns and 4 lines missing."},
+      {50, 79, false, "this one is 79 x 50. 1 column missing."},
+      {23, 80, false, "this one is 80 x 23. 1 line missing."},
+      {30, 80, true, "at least 80 x 42; this one is 80 x 30. 12 lines missing."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.says);
+    Harness h(43, 80);
+    h.app.Start(h.form);
+    if (c.tall) {
+      ASSERT_TRUE(h.app.SetTextScreen(80, 43));
+    }
+    h.screen.Resize(c.lines, c.columns);
+    h.Run();
+    ASSERT_TRUE(h.app.TerminalTooSmall());
+    std::string all;  // the notice's lines joined, as the words were wrapped
+    for (std::int16_t line = 0; line < c.lines; ++line) {
+      const std::string text = h.screen.Line(line);
+      const auto first = text.find_first_not_of(' ');
+      if (first != std::string::npos)
+        all +=
+            (all.empty() ? "" : " ") + text.substr(first, text.find_last_not_of(' ') - first + 1);
+    }
+    EXPECT_NE(all.find(c.says), std::string::npos) << all;
+  }
+}
+
+// A button with a notice hint keeps its access key while the notice stands
+// and the notice names it; the control menu stays too, drawn on the notice.
+TEST(TextScreen, WhileTheNoticeStandsHintedButtonsAndTheControlMenuAnswer) {
+  Harness h;
+  h.StartInName();
+  h.form.cmdQuit.noticeHint = "quit";
+  h.screen.Resize(20, 70);
+  h.screen.Alt('g');
+  h.screen.Type("x");
+  h.Run();
+  EXPECT_TRUE(h.form.log.empty());
+  EXPECT_NE(h.screen.Dump().find("missing. Alt+Q: quit."), std::string::npos) << h.screen.Dump();
+  h.screen.Alt('q');
+  h.Run();
+  EXPECT_EQ(h.form.log, (Log{"lost txtName", "got cmdQuit", "click cmdQuit"}));
+
+  h.form.cmdQuit.enabled = false;
+  h.screen.Alt('q');
+  h.Run();
+  EXPECT_EQ(h.form.log.size(), 3u);
+  EXPECT_EQ(h.screen.Dump().find("Alt+Q"), std::string::npos) << h.screen.Dump();
+
+  h.screen.Push(KeyEvent{Key::Char, U' ', kAltMask});
+  h.Run();
+  EXPECT_EQ(h.screen.TextAt(4, 13, 5), "Close");  // the menu's item, below the form's menu box
+  h.screen.Press(Key::Enter);
+  h.Run();
+  EXPECT_FALSE(h.form.IsLoaded());
+}
+
+TEST(TextScreen, EveryLoadedFormHearsOfAResize) {
+  Harness h;
+  DemoForm other(h.app);
+  std::vector<std::int16_t> heard;
+  h.form.onTerminalResize = [&] { heard.push_back(h.app.ScreenLines()); };
+  other.onTerminalResize = [&] { heard.push_back(-1); };
+  h.app.Start(h.form);
+  h.screen.Resize(30, 90);
+  h.Run();
+  h.screen.Resize(20, 70);
+  h.Run();
+  EXPECT_EQ(heard, (std::vector<std::int16_t>{30, 20}));
 }
 
 TEST(TextScreen, PresentsOncePerHandledEventNotWhenIdle) {
