@@ -53,7 +53,7 @@ constexpr const char* kHelp =
     "      --weights=TABLE  the atomic weights: classic (the default) or ciaaw-2024;\n"
     "                       without it QUANTORA_WEIGHTS chooses\n"
     "      --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
+    "      --version        show the version and the atomic weights, and exit\n"
     "\n"
     "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
     "a symbol or a closing bracket, (), [] and {} nest, and parts are joined by\n"
@@ -147,87 +147,75 @@ std::string CheckCombination(const Invocation& invocation, bool edit) {
   return {};
 }
 
-}  // namespace
-
-Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
-  Invocation invocation;
-  if (argc <= 1) {
-    invocation.weights = ChosenWeights(nullptr);
-    if (invocation.weights == nullptr) {
-      return Exit(kUsageStatus);
-    }
-    invocation.action = stdinIsTerminal ? Action::kForm : Action::kEvaluate;
-    if (!stdinIsTerminal) {
-      invocation.formulas.push_back("-");
-    }
-    return invocation;
-  }
-  // getopt names the program by argv[0]; its messages say "quantora" however it was started.
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string name = kProgramName;
-  arguments[0] = name.data();
+// What the options said.
+struct OptionsRead {
+  Format format = Format::kListing;
   bool edit = false;
+  std::string_view editFormula;
   bool version = false;
-  const char* weightsOption = nullptr;
+  const char* weights = nullptr;  // the --weights argument; null without one
+};
+
+Format FormatOf(int option) {
+  switch (option) {
+    case 'm':
+      return Format::kMass;
+    case kTsvOption:
+      return Format::kTsv;
+    case kJsonOption:
+      return Format::kJson;
+    case kPrintOption:
+      return Format::kPrint;
+    default:
+      return Format::kListing;
+  }
+}
+
+// Reads the options up to the operands. False when the program is to end
+// with `exit`: after --help or a usage error. --version is only noted, since
+// options after it may choose the table it names.
+bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit) {
   optind = 1;
-  for (;;) {
-    const int option = getopt_long(argc, arguments.data(), "me:", kOptions, nullptr);
-    if (option == -1) {
-      break;
+  for (int option; (option = getopt_long(argc, arguments, "me:", kOptions, nullptr)) != -1;) {
+    if (option == 'e') {
+      if (read.edit) {
+        exit = UsageError("--edit takes its one FORMULA and no others");
+        return false;
+      }
+      read.edit = true;
+      read.editFormula = optarg;
+    } else if (option == kWeightsOption) {
+      read.weights = optarg;
+    } else if (option == kVersionOption) {
+      read.version = true;
+    } else if (option == kHelpOption) {
+      IgnoreBrokenPipe();
+      std::fputs(kHelp, stdout);
+      exit = ExitAfterOutput();
+      return false;
+    } else if (const Format chosen = FormatOf(option); chosen == Format::kListing) {
+      exit = UsageError({});  // getopt has named the option
+      return false;
+    } else if (read.format != Format::kListing && read.format != chosen) {
+      exit = UsageError(std::string(FormatOption(read.format)) + " and " + FormatOption(chosen) +
+                        " exclude each other");
+      return false;
+    } else {
+      read.format = chosen;
     }
-    Format chosen = Format::kListing;
-    switch (option) {
-      case 'm':
-        chosen = Format::kMass;
-        break;
-      case kTsvOption:
-        chosen = Format::kTsv;
-        break;
-      case kJsonOption:
-        chosen = Format::kJson;
-        break;
-      case kPrintOption:
-        chosen = Format::kPrint;
-        break;
-      case 'e':
-        if (edit) {
-          return UsageError("--edit takes its one FORMULA and no others");
-        }
-        edit = true;
-        invocation.editFormula = optarg;
-        continue;
-      case kWeightsOption:
-        weightsOption = optarg;
-        continue;
-      case kHelpOption:
-        IgnoreBrokenPipe();
-        std::fputs(kHelp, stdout);
-        return ExitAfterOutput();
-      case kVersionOption:
-        version = true;  // after the other options, which may choose the weights it names
-        continue;
-      default:
-        return UsageError({});  // getopt has named the option
-    }
-    if (invocation.format != Format::kListing && invocation.format != chosen) {
-      return UsageError(std::string(FormatOption(invocation.format)) + " and " +
-                        FormatOption(chosen) + " exclude each other");
-    }
-    invocation.format = chosen;
   }
-  invocation.weights = ChosenWeights(weightsOption);
-  if (invocation.weights == nullptr) {
-    return Exit(kUsageStatus);
-  }
-  if (version) {
-    IgnoreBrokenPipe();
-    std::printf("%s %s\nweights: %.*s\n", kProgramName, QUANTORA_VERSION,
-                static_cast<int>(invocation.weights->name.size()), invocation.weights->name.data());
-    return ExitAfterOutput();
-  }
-  for (int i = optind; i < argc; ++i) {
-    invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
-  }
+  return true;
+}
+
+Invocation PrintVersion(const chem::WeightsTable& weights) {
+  IgnoreBrokenPipe();
+  std::printf("%s %s\nweights: %.*s\n", kProgramName, QUANTORA_VERSION,
+              static_cast<int>(weights.name.size()), weights.name.data());
+  return ExitAfterOutput();
+}
+
+// What the operands make of the options: the form, --edit or formulas.
+Invocation WithOperands(Invocation invocation, bool edit, bool stdinIsTerminal) {
   if (const std::string conflict = CheckCombination(invocation, edit); !conflict.empty()) {
     return UsageError(conflict);
   }
@@ -248,6 +236,36 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
   }
   invocation.action = Action::kEvaluate;
   return invocation;
+}
+
+}  // namespace
+
+Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
+  // getopt names the program by argv[0]; its messages say "quantora" however it was started.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string name = kProgramName;
+  if (argc > 0) {
+    arguments[0] = name.data();
+  }
+  OptionsRead read;
+  Invocation exit;
+  if (argc > 1 && !ReadOptions(argc, arguments.data(), read, exit)) {
+    return exit;
+  }
+  Invocation invocation;
+  invocation.weights = ChosenWeights(read.weights);
+  if (invocation.weights == nullptr) {
+    return Exit(kUsageStatus);
+  }
+  if (read.version) {
+    return PrintVersion(*invocation.weights);
+  }
+  invocation.format = read.format;
+  invocation.editFormula = read.editFormula;
+  for (int i = argc > 1 ? optind : argc; i < argc; ++i) {
+    invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
+  }
+  return WithOperands(std::move(invocation), read.edit, stdinIsTerminal);
 }
 
 }  // namespace cli
