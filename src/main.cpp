@@ -24,12 +24,14 @@ struct Prefill {
   std::int16_t lastRow = -1;
 };
 
-// The terminal is given back before the message, so that it stays readable.
+// The lines the rows need, as the form's layout switch counts them (a
+// terminal too narrow gets the form's size notice, as at any start). The
+// terminal is given back before the message, so that it stays readable.
 bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill& prefill) {
   const auto rowCount = static_cast<std::int16_t>(prefill.lastRow + 1);
   const std::int16_t lines = mainform::DisplayForm::LinesForRows(rowCount);
   const tk::TerminalSize size = terminal->Size();
-  if (size.lines >= lines && size.columns >= tk::kTextColumns) {
+  if (size.lines >= lines) {
     return true;
   }
   terminal.reset();
