@@ -3,23 +3,36 @@
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
-# Manual pages are installed gzip-compressed; -n keeps name and time stamp out of
-# the archive, so the same page always gives the same bytes.
+# Manual pages and the package's changelog are installed gzip-compressed; -n keeps
+# name and time stamp out of the archive, so the same file always gives the same bytes.
+function(quantora_gzip source output comment)
+  get_filename_component(name ${output} NAME_WLE)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_CURRENT_BINARY_DIR}/${name}
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${CMAKE_CURRENT_BINARY_DIR}/${name}
+    # gzip gives the archive the source's time stamp; the build needs it newer.
+    COMMAND ${CMAKE_COMMAND} -E touch ${output}
+    DEPENDS ${source}
+    COMMENT ${comment}
+    VERBATIM)
+endfunction()
+
 set(QUANTORA_MANPAGE_GZ ${CMAKE_CURRENT_BINARY_DIR}/quantora.1.gz)
-add_custom_command(
-  OUTPUT ${QUANTORA_MANPAGE_GZ}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/quantora.1
-          ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
-  COMMAND ${GZIP_EXECUTABLE} -9nf ${CMAKE_CURRENT_BINARY_DIR}/quantora.1
-  # gzip gives the archive the page's time stamp; the build needs it newer.
-  COMMAND ${CMAKE_COMMAND} -E touch ${QUANTORA_MANPAGE_GZ}
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/quantora.1
-  COMMENT "Compressing the manual page"
-  VERBATIM)
+quantora_gzip(${PROJECT_SOURCE_DIR}/docs/quantora.1 ${QUANTORA_MANPAGE_GZ}
+              "Compressing the manual page")
 add_custom_target(manpage ALL DEPENDS ${QUANTORA_MANPAGE_GZ})
+
+set(QUANTORA_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+quantora_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${QUANTORA_CHANGELOG_GZ}
+              "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${QUANTORA_CHANGELOG_GZ})
 
 install(FILES ${QUANTORA_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence in Debian's machine-readable form, and the changelog lintian asks for.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${QUANTORA_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(
   DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}
@@ -33,6 +46,8 @@ set(CPACK_PACKAGE_NAME quantora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quantora developers")
 set(CPACK_PACKAGE_CONTACT "The Quantora developers <maintainers@quantora.example>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)  # SPDX identifier
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "molar-mass calculator for the terminal")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quantora computes the molar mass and the percent composition of a

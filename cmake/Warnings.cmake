@@ -1,6 +1,6 @@
-# Every target of the project builds with the same warning set; -Werror comes
-# from the dev and sanitizer presets, so that a newer compiler's new warning
-# cannot break a user's release build.
+# Every target of the project builds with the same warning set. Warnings become
+# errors in the dev, sanitizer and fuzz presets (CMAKE_COMPILE_WARNING_AS_ERROR)
+# only, so that a newer compiler's new warning cannot break a user's release build.
 function(quantora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   # g++ 12 reports impossible overlaps in inlined std::string concatenation at

@@ -7,23 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "mainform/display_form.h"
-#include "printer/printer.h"
+#include "support/headless_program.h"
 #include "terminal/input_decoder.h"
-#include "toolkit/application.h"
-#include "toolkit/virtual_screen.h"
 
 namespace {
-
-class NullPrinter : public printer::Printer {
- public:
-  bool Write(std::string_view) override { return true; }
-  bool EndDocument() override { return true; }
-};
 
 constexpr std::array<std::string_view, 16> kKeyNames = {
     "KEY_UP", "KEY_DOWN", "KEY_LEFT",  "KEY_RIGHT", "KEY_BTAB", "KEY_BACKSPACE",
@@ -72,19 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                             data.ConsumeIntegral<std::int16_t>()};
   };
 
-  tk::VirtualScreen screen(data.ConsumeBool() ? 25 : 50, 80);
-  NullPrinter printer;
-  auto app = std::make_unique<tk::Application>(screen);
-  auto form = std::make_unique<mainform::DisplayForm>(*app, printer);
-  app->Start(*form);
+  testsupport::HeadlessProgram program;
+  program.Create(data.ConsumeBool() ? 25 : 50, 80);
+  program.Launch();
   std::optional<term::RawInput> pending;
   for (int units = 0; units < 512 && (pending || data.remaining_bytes() > 0); ++units) {
     const term::RawInput raw = pending ? *pending : NextRaw(data);
     const term::Decoded decoded = term::DecodeInput(raw, context);
     pending = decoded.leftover;
     if (decoded.kind == term::Decoded::Kind::Event)
-      screen.Push(decoded.event);
+      program.Screen().Push(decoded.event);
   }
-  app->DispatchPending();
+  program.Run();
   return 0;
 }

@@ -19,6 +19,14 @@ std::string CreditFor(const chem::WeightsTable& weights) {
          weightsLine + "\nBy the Quantora developers";
 }
 
+// The box's colours, each with what stands in for it without colour.
+constexpr tk::Background kBoxBack{14, {.monochrome = tk::kAttrReverse | tk::kAttrBold}};
+constexpr tk::Background kButtonBack{3, {.monochrome = tk::kAttrUnderline}};
+constexpr tk::Background kCreditBack{11, {.monochrome = tk::kAttrUnderline}};
+constexpr tk::Background kVersionBack{13, {.monochrome = tk::kAttrReverse}};
+constexpr std::int16_t kBoxFore = 0;
+constexpr std::int16_t kTextFore = 1;
+
 }  // namespace
 
 AboutForm::AboutForm(tk::Application& app, const chem::WeightsTable& weights)
@@ -33,19 +41,37 @@ AboutForm::AboutForm(tk::Application& app, const chem::WeightsTable& weights)
   width = 34;
   frame = tk::FrameStyle::Double;
   controlBox = false;
-  backColor = 14;
-  foreColor = 0;
+  SetBackground(kBoxBack);
+  foreColor = kBoxFore;
 
-  tk::ApplyLayout(cmdOK, {9, 10, 3, 12, 0, 3, 0});
+  tk::ApplyLayout(cmdOK, {.top = 9,
+                          .left = 10,
+                          .height = 3,
+                          .width = 12,
+                          .tabIndex = 0,
+                          .back = kButtonBack,
+                          .foreColor = kBoxFore});
   cmdOK.caption = "&OK";
   cmdOK.isDefault = true;
   cmdOK.isCancel = true;
   cmdOK.onClick = [this] { Unload(); };
 
-  tk::ApplyLayout(Label1, {3, 2, 5, 28, 1, 11, 1});
+  tk::ApplyLayout(Label1, {.top = 3,
+                           .left = 2,
+                           .height = 5,
+                           .width = 28,
+                           .tabIndex = 1,
+                           .back = kCreditBack,
+                           .foreColor = kTextFore});
   Label1.caption = CreditFor(weights);
 
-  tk::ApplyLayout(Label2, {1, 10, 1, 12, 2, 13, 1});
+  tk::ApplyLayout(Label2, {.top = 1,
+                           .left = 10,
+                           .height = 1,
+                           .width = 12,
+                           .tabIndex = 2,
+                           .back = kVersionBack,
+                           .foreColor = kTextFore});
   Label2.caption = "Quantora 1.0";
 }
 

@@ -6,16 +6,15 @@
 #include <string_view>
 
 #include "chem/count_parser.h"
+#include "mainform/display_layout.h"
 #include "toolkit/control_layout.h"
 #include "toolkit/number_format.h"
 
 namespace mainform {
-namespace {
 
-constexpr std::int16_t kDesignedRows = 10;
-constexpr std::int16_t kElementBack = 11;
-constexpr std::int16_t kNumberBack = 3;
-constexpr std::int16_t kFocusBack = 14;
+using namespace layout;
+
+namespace {
 
 // The help panel: print column (1-based) and text of each line, in drawing order.
 struct HelpLine {
@@ -77,8 +76,8 @@ DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer,
   width = 64;
   frame = tk::FrameStyle::Blank;
   controlBox = true;
-  backColor = 7;
-  foreColor = 0;
+  SetBackground(kFormBack);
+  foreColor = kFormFore;
   CreateControls();
   WireHandlers();
   onLoad = [this] { Load_(); };
@@ -86,23 +85,46 @@ DisplayForm::DisplayForm(tk::Application& app, printer::Printer& printer,
 
 void DisplayForm::CreateControls() {
   CreateRowFields();
-  tk::ApplyLayout(lblHeading, {1, 0, 1, 48, 6, 7, 0});
+  tk::ApplyLayout(lblHeading, {.top = 1,
+                               .left = 0,
+                               .height = 1,
+                               .width = 48,
+                               .tabIndex = 6,
+                               .back = kFormBack,
+                               .foreColor = kFormFore});
   lblHeading.caption = "&Element Number       Percent         Atomic Mass";
-  tk::ApplyLayout(lblTotalMass, {22, 19, 1, 11, 5, 7, 0});
+  tk::ApplyLayout(lblTotalMass, {.top = kTotalLineOf25Lines,
+                                 .left = 19,
+                                 .height = 1,
+                                 .width = 11,
+                                 .tabIndex = 5,
+                                 .back = kFormBack,
+                                 .foreColor = kFormFore});
   lblTotalMass.caption = "Molar Mass:";
   CreateButtons();
 }
 
-// Rows 0 to 9 as designed: txtElement(i) and txtNumber(i) on line 2 + 2i.
+// Rows 0 to 9 as designed, in the 25-line layout.
 void DisplayForm::CreateRowFields() {
-  for (std::int16_t i = 0; i < kDesignedRows; ++i) {
+  for (std::int16_t i = 0; i < kRowsOf25Lines; ++i) {
+    const auto elementTab = static_cast<std::int16_t>(kFirstFieldTabIndex + 2 * i);
     auto& number = i == 0 ? txtNumber[0] : txtNumber.Load(i);
-    const auto line = static_cast<std::int16_t>(2 + 2 * i);
-    tk::ApplyLayout(number, {line, 6, 1, 11, static_cast<std::int16_t>(8 + 2 * i), kNumberBack, 0});
+    tk::ApplyLayout(number, {.top = LineIn25(i),
+                             .left = kNumberLeft,
+                             .height = 1,
+                             .width = kNumberWidth,
+                             .tabIndex = static_cast<std::int16_t>(elementTab + 1),
+                             .back = kNumberField,
+                             .foreColor = kFieldFore});
     number.visible = true;
     auto& element = i == 0 ? txtElement[0] : txtElement.Load(i);
-    tk::ApplyLayout(element,
-                    {line, 1, 1, 4, static_cast<std::int16_t>(7 + 2 * i), kElementBack, 0});
+    tk::ApplyLayout(element, {.top = LineIn25(i),
+                              .left = kElementLeft,
+                              .height = 1,
+                              .width = kElementWidth,
+                              .tabIndex = elementTab,
+                              .back = kElementField,
+                              .foreColor = kFieldFore});
     element.visible = true;
   }
 }
@@ -120,7 +142,13 @@ void DisplayForm::CreateButtons() {
                             {cmdPrint, 8, 0, "&Print"},
                             {cmdAbout, 17, 3, "&About..."}};
   for (const auto& b : buttons) {
-    tk::ApplyLayout(b.button, {b.top, 65, 3, 12, b.tabIndex, 7, 0});
+    tk::ApplyLayout(b.button, {.top = b.top,
+                               .left = kButtonLeft,
+                               .height = kButtonHeight,
+                               .width = kButtonWidth,
+                               .tabIndex = b.tabIndex,
+                               .back = kFormBack,
+                               .foreColor = kFormFore});
     b.button.caption = b.caption;
   }
   cmdExit.noticeHint = "exit";
@@ -151,13 +179,13 @@ void DisplayForm::WireHandlers() {
 
 void DisplayForm::Load_() {
   DecimalChar = tk::LocaleDecimalSeparator();
-  App().SetFrameBackColor(5);
+  App().SetFrameBackColor(kTitleLine.color, kTitleLine.fallback);
   App().SetFillChar(U' ');
   windowState = tk::WindowState::Maximized;
-  TotalLine = 22;
-  LastRow = 9;
+  TotalLine = kTotalLineOf25Lines;
+  LastRow = kLastRowOf25Lines;
   ResetRows();
-  if (App().ScreenLines() > 42)
+  if (App().ScreenLines() > kMostLinesFor25)
     MoreClick();
   Show();
   SetFocus(txtElement[0]);
@@ -169,7 +197,7 @@ void DisplayForm::Load_() {
 
 void DisplayForm::ResetRows() {
   refusedRow_ = -1;
-  if (LastRow == 9)
+  if (LastRow == kLastRowOf25Lines)
     DrawHelpPanel();
   for (std::int16_t r = 0; r <= LastRow; ++r) {
     txtElement[r].SetText("");
@@ -201,7 +229,7 @@ void DisplayForm::DrawHelpPanel() {
 // a character in, put the caret after it; then record marker and text.
 void DisplayForm::PrepareFocusedField(tk::TextBox& field, std::int16_t fieldLength,
                                       std::int16_t marker) {
-  field.backColor = kFocusBack;
+  field.SetBackground(kFocusedField);
   field.SetSelStart(static_cast<std::int16_t>(SelectAllOnFocus + 1));
   field.SetSelLength(static_cast<std::int16_t>(-fieldLength * SelectAllOnFocus));
   SelectAllOnFocus = -1;
@@ -239,7 +267,7 @@ void DisplayForm::RestoreFieldFocus() {
 }
 
 std::int16_t DisplayForm::RowLine(std::int16_t row) const {
-  return LastRow > 10 ? row + row / 5 + 2 : 2 * row + 2;
+  return LastRow == kLastRowOf43Lines ? LineIn43(row) : LineIn25(row);
 }
 
 }  // namespace mainform

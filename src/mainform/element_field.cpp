@@ -3,11 +3,12 @@
 
 #include "chem/weights.h"
 #include "mainform/display_form.h"
+#include "mainform/display_layout.h"
+#include "toolkit/key_codes.h"
 
 namespace mainform {
 namespace {
 
-constexpr std::int16_t kElementBack = 11;
 const std::string kBlankSymbol = "   ";
 
 bool IsLetter(std::int16_t c) {
@@ -38,11 +39,11 @@ std::string CanonicalSymbol(std::string_view typed) {
 void DisplayForm::ElementGotFocus(std::int16_t row) {
   if (refusedRow_ != row)
     refusedRow_ = -1;
-  PrepareFocusedField(txtElement[row], 3, row);
+  PrepareFocusedField(txtElement[row], layout::kSymbolLength, row);
 }
 
 void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
-  if (keyAscii == 13) {
+  if (keyAscii == tk::kKeyEnter) {
     keyAscii = 0;
     SetFocus(txtElement[NextRow(row)]);
   } else if (keyAscii >= '0' && keyAscii <= '9') {
@@ -52,10 +53,10 @@ void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
     keyAscii = 0;
     SetFocus(txtNumber[row]);
     SelectAllOnFocus = 0;
-  } else if (keyAscii == 27) {
+  } else if (keyAscii == tk::kKeyEscape) {
     keyAscii = 0;
     txtElement[row].SetText(FocusText);
-  } else if (IsLetter(keyAscii) || keyAscii == 8 || keyAscii == 127) {
+  } else if (IsLetter(keyAscii) || keyAscii == tk::kKeyBackspace || keyAscii == tk::kCharDelete) {
     // The field's own editing takes it.
   } else {
     keyAscii = 0;
@@ -66,9 +67,9 @@ void DisplayForm::ElementKeyPress(std::int16_t row, std::int16_t& keyAscii) {
 void DisplayForm::ElementKeyUp(std::int16_t row, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0)
     return;
-  if (keyCode == 40) {
+  if (keyCode == tk::kKeyDown) {
     SetFocus(txtElement[NextRow(row)]);
-  } else if (keyCode == 38) {
+  } else if (keyCode == tk::kKeyUp) {
     SetFocus(txtElement[PreviousRow(row)]);
   }
 }
@@ -95,7 +96,7 @@ void DisplayForm::ElementLostFocus(std::int16_t row) {
     return;
   }
   StoreSymbol(row, mass == 0.0 ? kBlankSymbol : candidate, mass, uncertainty);
-  field.backColor = kElementBack;
+  field.SetBackground(layout::kElementField);
   if (txtNumber[row].Text().empty())
     return;
   if (Rows.Symbol[row] != oldSymbol || afterRefusal)

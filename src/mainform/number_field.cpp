@@ -2,12 +2,11 @@
 
 #include "chem/count_parser.h"
 #include "mainform/display_form.h"
+#include "mainform/display_layout.h"
+#include "toolkit/key_codes.h"
 
 namespace mainform {
 namespace {
-
-constexpr std::int16_t kNumberBack = 3;
-constexpr std::size_t kCountDigits = 10;
 
 bool IsLetter(std::int16_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -16,11 +15,11 @@ bool IsLetter(std::int16_t c) {
 }  // namespace
 
 void DisplayForm::NumberGotFocus(std::int16_t row) {
-  PrepareFocusedField(txtNumber[row], 10, static_cast<std::int16_t>(~row));
+  PrepareFocusedField(txtNumber[row], layout::kCountLength, static_cast<std::int16_t>(~row));
 }
 
 void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {
-  if (keyAscii == 13) {
+  if (keyAscii == tk::kKeyEnter) {
     keyAscii = 0;
     SetFocus(txtElement[NextRow(row)]);
   } else if (IsLetter(keyAscii)) {
@@ -31,10 +30,11 @@ void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {
     keyAscii = 0;
     SetFocus(next);
     SelectAllOnFocus = 0;
-  } else if (keyAscii == 27) {
+  } else if (keyAscii == tk::kKeyEscape) {
     keyAscii = 0;
     txtNumber[row].SetText(FocusText);
-  } else if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == 127) {
+  } else if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == tk::kKeyBackspace ||
+             keyAscii == tk::kCharDelete) {
     // The field's own editing takes it.
   } else {
     keyAscii = 0;
@@ -45,10 +45,10 @@ void DisplayForm::NumberKeyPress(std::int16_t row, std::int16_t& keyAscii) {
 void DisplayForm::NumberKeyUp(std::int16_t row, std::int16_t& keyCode, std::int16_t shift) {
   if (shift != 0)
     return;
-  if (keyCode == 40) {
+  if (keyCode == tk::kKeyDown) {
     keyCode = 0;
     SetFocus(txtNumber[NextRow(row)]);
-  } else if (keyCode == 38) {
+  } else if (keyCode == tk::kKeyUp) {
     keyCode = 0;
     SetFocus(txtNumber[PreviousRow(row)]);
   }
@@ -66,7 +66,7 @@ std::int32_t DisplayForm::ConvertCount(std::int16_t row) {
     return reading.value;
   App().MsgBox("The number you entered,\r" + field.Text() + "\ris too large to handle.",
                "Number Entry");
-  field.SetText(FocusText.substr(0, kCountDigits));
+  field.SetText(FocusText.substr(0, layout::kCountLength));
   if (carriedLetterRow_ == NextRow(row))
     txtElement[carriedLetterRow_].SetText(elementTextBeforeCarry_);
   SetFocus(field);
@@ -91,7 +91,7 @@ void DisplayForm::NumberLostFocus(std::int16_t row) {
   }
   if (!txtElement[row].Text().empty() && Rows.Count[row] != oldCount)
     RecomputeResults();
-  field.backColor = kNumberBack;
+  field.SetBackground(layout::kNumberField);
 }
 
 }  // namespace mainform

@@ -1,22 +1,11 @@
 #include <string>
 
 #include "mainform/display_form.h"
+#include "mainform/display_layout.h"
 
 namespace mainform {
-namespace {
 
-constexpr std::int16_t kElementBack = 11;
-constexpr std::int16_t kNumberBack = 3;
-constexpr std::int16_t kRowsOf43Lines = 30;
-
-std::int16_t LineIn43(std::int16_t row) {
-  return row + row / 5 + 2;
-}
-std::int16_t LineIn25(std::int16_t row) {
-  return 2 * row + 2;
-}
-
-}  // namespace
+using namespace layout;
 
 // Switches between the 25-line and the 43-line layout, in the direction the
 // button's caption names, and gives the focus back to the marked field.
@@ -32,8 +21,8 @@ void DisplayForm::MoreClick() {
 }
 
 void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
-  if (!App().SetTextScreen(80, 43)) {
-    App().SetTextScreen(80, 25);
+  if (!App().SetTextScreen(kScreenColumns, kScreenLinesOf43)) {
+    App().SetTextScreen(kScreenColumns, kScreenLinesOf25);
     cmdMore.visible = false;
     Show();
     SetFocus(txtElement[0]);
@@ -44,15 +33,15 @@ void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
   // Row 0 is the template that loaded rows copy: make it an empty row first.
   const std::string element0 = txtElement[0].Text();
   txtElement[0].SetText("");
-  txtElement[0].backColor = kElementBack;
+  txtElement[0].SetBackground(kElementField);
   const std::string number0 = txtNumber[0].Text();
   txtNumber[0].SetText("1");
-  txtNumber[0].backColor = kNumberBack;
-  for (std::int16_t r = 1; r <= 9; ++r) {
+  txtNumber[0].SetBackground(kNumberField);
+  for (std::int16_t r = 1; r < kRowsOf25Lines; ++r) {
     txtElement[r].top = LineIn43(r);
     txtNumber[r].top = LineIn43(r);
   }
-  for (std::int16_t r = 10; r < kRowsOf43Lines; ++r) {
+  for (std::int16_t r = kRowsOf25Lines; r < kRowsOf43Lines; ++r) {
     auto& element = txtElement.Load(r);
     element.top = LineIn43(r);
     element.visible = true;
@@ -64,9 +53,9 @@ void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
   }
   txtElement[0].SetText(element0);
   txtNumber[0].SetText(number0);
-  LastRow = 29;
-  TotalLine = 39;
-  PlaceButtons(26);
+  LastRow = kLastRowOf43Lines;
+  TotalLine = kTotalLineOf43Lines;
+  PlaceButtons(kPrintTopOf43Lines);
   UpdateLessHint();
   Cls();
   Show();
@@ -76,22 +65,22 @@ void DisplayForm::SwitchTo43Lines(std::int16_t marker) {
 
 void DisplayForm::SwitchTo25Lines(std::int16_t marker) {
   cmdMore.caption = "&More";
-  for (std::int16_t r = 10; r < kRowsOf43Lines; ++r) {
+  for (std::int16_t r = kRowsOf25Lines; r < kRowsOf43Lines; ++r) {
     txtElement.Unload(r);
     txtNumber.Unload(r);
   }
-  App().SetTextScreen(80, 25);
-  for (std::int16_t r = 1; r <= 9; ++r) {
+  App().SetTextScreen(kScreenColumns, kScreenLinesOf25);
+  for (std::int16_t r = 1; r < kRowsOf25Lines; ++r) {
     txtElement[r].top = LineIn25(r);
     txtNumber[r].top = LineIn25(r);
   }
-  LastRow = 9;
-  TotalLine = 22;
-  PlaceButtons(8);
+  LastRow = kLastRowOf25Lines;
+  TotalLine = kTotalLineOf25Lines;
+  PlaceButtons(kPrintTopOf25Lines);
   UpdateLessHint();
   Cls();
   Show();
-  if (marker >= 10 || marker < -10) {
+  if (marker >= kRowsOf25Lines || marker < -kRowsOf25Lines) {
     SetFocus(txtElement[0]);
   } else {
     FocusFieldOfMarker(marker);
@@ -106,14 +95,14 @@ void DisplayForm::PlaceButtons(std::int16_t printTop) {
   std::int16_t line = printTop;
   for (tk::CommandButton* button : column) {
     button->top = line;
-    line = static_cast<std::int16_t>(line + 3);
+    line = static_cast<std::int16_t>(line + kButtonHeight);
   }
 }
 
 // A More button removed on a short terminal comes back once the terminal can
 // take 43 lines.
 void DisplayForm::TerminalResized() {
-  if (!cmdMore.visible && App().CanSetTextScreen(80, 43))
+  if (!cmdMore.visible && App().CanSetTextScreen(kScreenColumns, kScreenLinesOf43))
     cmdMore.visible = true;
   UpdateLessHint();
 }
@@ -121,7 +110,7 @@ void DisplayForm::TerminalResized() {
 // Less stays at hand on the size notice while the terminal has room for the
 // 25-line layout that it switches to.
 void DisplayForm::UpdateLessHint() {
-  const bool offered = cmdMore.caption == "&Less" && App().TerminalHolds(25);
+  const bool offered = cmdMore.caption == "&Less" && App().TerminalHolds(kScreenLinesOf25);
   cmdMore.noticeHint = offered ? "10 rows" : "";
 }
 

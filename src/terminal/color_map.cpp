@@ -1,7 +1,5 @@
 #include "terminal/color_map.h"
 
-#include "toolkit/cell_grid.h"
-
 namespace term {
 
 static_assert(kStyleUnderline == tk::kAttrUnderline && kStyleBold == tk::kAttrBold &&
@@ -14,27 +12,11 @@ std::int16_t Normalised(std::int16_t paletteIndex) {
   return static_cast<std::int16_t>(((paletteIndex % 16) + 16) % 16);
 }
 
-std::uint8_t MonochromeAttrsForBackground(std::int16_t bg) {
-  switch (bg) {
-    case 14:
-      return kStyleReverse | kStyleBold;
-    case 3:
-    case 11:
-      return kStyleUnderline;
-    case 5:
-    case 13:
-      return kStyleReverse;
-    default:
-      return 0;
-  }
-}
-
-CellStyle Monochrome(std::int16_t fg, std::int16_t bg, std::uint8_t attrs) {
-  const std::uint8_t forBackground = MonochromeAttrsForBackground(bg);
-  auto style = static_cast<std::uint8_t>(attrs | forBackground);
-  // Bright text stands out in bold, except where the background already has
-  // its own attributes: bold would make the title line look like the focus.
-  if (fg >= kBright && forBackground == 0)
+CellStyle Monochrome(const tk::Cell& cell, std::int16_t fg) {
+  auto style = static_cast<std::uint8_t>(cell.attrs | cell.fallback.monochrome);
+  // Bright text stands out in bold, except where the fallback already marks the
+  // cell: bold would make one marked part look like another.
+  if (fg >= kBright && cell.fallback.monochrome == 0)
     style |= kStyleBold;
   return CellStyle{-1, -1, style};
 }
@@ -48,15 +30,15 @@ std::int16_t CursesColorOf(std::int16_t paletteIndex) {
   return static_cast<std::int16_t>(swapped | (index & kBright));
 }
 
-CellStyle MapCellStyle(std::int16_t fg, std::int16_t bg, std::uint8_t attrs, ColorDepth depth) {
-  fg = Normalised(fg);
-  bg = Normalised(bg);
+CellStyle MapCellStyle(const tk::Cell& cell, ColorDepth depth) {
+  const std::int16_t fg = Normalised(cell.fg);
   if (depth == ColorDepth::None)
-    return Monochrome(fg, bg, attrs);
-  CellStyle style{CursesColorOf(fg), CursesColorOf(bg), attrs};
+    return Monochrome(cell, fg);
+  CellStyle style{CursesColorOf(fg), CursesColorOf(cell.bg), cell.attrs};
   if (depth == ColorDepth::Eight) {
     if (style.fg >= kBright)
       style.attrs |= kStyleBold;
+    style.attrs |= cell.fallback.eightColors;
     style.fg = static_cast<std::int16_t>(style.fg & 7);
     style.bg = static_cast<std::int16_t>(style.bg & 7);
   }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "toolkit/cell_grid.h"
+
 namespace term {
 
 // What the terminal can show: 16 colours (xterm, tmux), 8 (the linux console)
@@ -27,12 +29,11 @@ struct CellStyle {
 // so do brown and cyan); indexes outside 0..15 are taken modulo 16.
 std::int16_t CursesColorOf(std::int16_t paletteIndex);
 
-// Maps palette colours and cell attributes (tk::kAttr* bits) to what a
-// terminal of `depth` shows. With 8 colours a bright foreground becomes the
-// normal colour in bold and a bright background the normal colour. Without
-// colour, attributes keep apart what the colours told apart: the focused
-// field (background 14) reverse and bold, the other fields (3, 11)
-// underlined, the title line (5) reverse, other bright text bold.
-CellStyle MapCellStyle(std::int16_t fg, std::int16_t bg, std::uint8_t attrs, ColorDepth depth);
+// What a terminal of `depth` shows for `cell`. With 16 colours its colours and
+// attributes, exactly. With 8 a bright foreground becomes the normal colour in
+// bold, a bright background the normal colour, and the cell's 8-colour
+// fallback is added. Without colour the cell's attributes and its monochrome
+// fallback; bright text is bold where the fallback adds nothing.
+CellStyle MapCellStyle(const tk::Cell& cell, ColorDepth depth);
 
 }  // namespace term

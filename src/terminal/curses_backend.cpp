@@ -15,11 +15,11 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
-#include <span>
 #include <utility>
-#include <vector>
 
 #include "terminal/color_map.h"
+#include "terminal/frame_diff.h"
+#include "terminal/glyphs.h"
 #include "terminal/input_decoder.h"
 #include "terminal/terminal_guard.h"
 
@@ -33,6 +33,7 @@ constexpr int kSignalPollMs = 100;
 // wget_wch failing at once this many times in a row means the terminal is gone.
 constexpr int kLostTerminalErrors = 20;
 constexpr std::size_t kColorKeys = 16 * 16;
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED;
 
 std::string TerminfoString(const char* capability) {
   const char* value = tigetstr(capability);
@@ -52,9 +53,20 @@ std::string MouseOffSequence() {
   return TerminfoString("kmous").empty() ? std::string() : std::string("\033[?1000l");
 }
 
-std::string LeaveSequence() {
-  return TerminfoString("sgr0") + MouseOffSequence() + TerminfoString("rmkx") +
-         TerminfoString("cnorm") + TerminfoString("rmcup");
+// The terminfo strings the backend needs, read once when curses has started.
+struct Capabilities {
+  std::string acsc;   // the alternate character set: pairs of a vt100 letter and the terminal's
+  std::string leave;  // attributes, mouse, keypad, cursor and alternate screen back to normal
+};
+
+Capabilities ReadCapabilities() {
+  return {TerminfoString("acsc"), TerminfoString("sgr0") + MouseOffSequence() +
+                                      TerminfoString("rmkx") + TerminfoString("cnorm") +
+                                      TerminfoString("rmcup")};
+}
+
+void EnableMouse() {
+  mousemask(kMouseEvents, nullptr);
 }
 
 attr_t CursesAttrs(std::uint8_t styleAttrs) {
@@ -68,136 +80,15 @@ attr_t CursesAttrs(std::uint8_t styleAttrs) {
   return attrs;
 }
 
-// Line-drawing and shade characters go through the alternate character set,
-// which curses draws on terminals without UTF-8 too.
-const cchar_t* AlternateGlyph(char32_t ch) {
-  switch (ch) {
-    case U'\u2500':
-      return WACS_HLINE;
-    case U'\u2502':
-      return WACS_VLINE;
-    case U'\u250C':
-      return WACS_ULCORNER;
-    case U'\u2510':
-      return WACS_URCORNER;
-    case U'\u2514':
-      return WACS_LLCORNER;
-    case U'\u2518':
-      return WACS_LRCORNER;
-    case U'\u251C':
-      return WACS_LTEE;
-    case U'\u2524':
-      return WACS_RTEE;
-    case U'\u252C':
-      return WACS_TTEE;
-    case U'\u2534':
-      return WACS_BTEE;
-    case U'\u253C':
-      return WACS_PLUS;
-    case U'\u2550':
-      return WACS_D_HLINE;
-    case U'\u2551':
-      return WACS_D_VLINE;
-    case U'\u2554':
-      return WACS_D_ULCORNER;
-    case U'\u2557':
-      return WACS_D_URCORNER;
-    case U'\u255A':
-      return WACS_D_LLCORNER;
-    case U'\u255D':
-      return WACS_D_LRCORNER;
-    case U'\u2560':
-      return WACS_D_LTEE;
-    case U'\u2563':
-      return WACS_D_RTEE;
-    case U'\u2566':
-      return WACS_D_TTEE;
-    case U'\u2569':
-      return WACS_D_BTEE;
-    case U'\u256C':
-      return WACS_D_PLUS;
-    case U'\u2591':  // few terminals have the board; the checker board is close
-      return WACS_CKBOARD;
-    case U'\u2592':
-      return WACS_CKBOARD;
-    case U'\u2588':
-      return WACS_BLOCK;
-    case U'\u2190':
-      return WACS_LARROW;
-    case U'\u2192':
-      return WACS_RARROW;
-    case U'\u2191':
-      return WACS_UARROW;
-    case U'\u2193':
-      return WACS_DARROW;
-    case U'\u00B7':
-      return WACS_BULLET;
-    default:
-      return nullptr;
-  }
-}
-
-// The single line standing in for a double one (U+2550..U+256C); 0 for others.
-char32_t SingleLineOf(char32_t ch) {
-  constexpr std::array<std::pair<char32_t, char32_t>, 11> kSingle = {{
-      {U'\u2550', U'\u2500'},
-      {U'\u2551', U'\u2502'},
-      {U'\u2554', U'\u250C'},
-      {U'\u2557', U'\u2510'},
-      {U'\u255A', U'\u2514'},
-      {U'\u255D', U'\u2518'},
-      {U'\u2560', U'\u251C'},
-      {U'\u2563', U'\u2524'},
-      {U'\u2566', U'\u252C'},
-      {U'\u2569', U'\u2534'},
-      {U'\u256C', U'\u253C'},
-  }};
-  for (const auto& [doubleLine, singleLine] : kSingle) {
-    if (doubleLine == ch)
-      return singleLine;
-  }
-  return 0;
-}
-
-// True when `glyph` goes out through the alternate set and the terminal's
-// acsc capability (pairs of a vt100 letter and the terminal's own) has it.
-bool DrawnByAlternateSet(const cchar_t* glyph) {
-  std::array<wchar_t, CCHARW_MAX + 1> text{};
-  attr_t attrs = 0;
-  short pair = 0;
-  if (getcchar(glyph, text.data(), &attrs, &pair, nullptr) != OK || !(attrs & A_ALTCHARSET))
-    return false;
-  const std::string pairs = TerminfoString("acsc");
-  for (std::size_t i = 0; i < pairs.size(); i += 2) {
-    if (static_cast<unsigned char>(pairs[i]) == static_cast<unsigned>(text[0]))
-      return true;
-  }
-  return false;
-}
-
-// Without UTF-8, curses draws the double lines that the terminal's alternate
-// set lacks as ASCII (+, -, |); the set's single lines are closer to the intent.
-const cchar_t* LineGlyph(char32_t ch) {
-  const cchar_t* glyph = AlternateGlyph(ch);
-  if (glyph == nullptr || DrawnByAlternateSet(glyph))
-    return glyph;
-  const cchar_t* single = AlternateGlyph(SingleLineOf(ch));
-  return single != nullptr && DrawnByAlternateSet(single) ? single : glyph;
-}
-
-bool IsShade(char32_t ch) {
-  return (ch >= U'\u2591' && ch <= U'\u2593') || ch == U'\u2588';
-}
-
 }  // namespace
 
 // Owns the curses screen and everything that must end with it. Invariant:
 // once Start has returned it, its SCREEN is curses' current one and `guard_`
 // is active; the destructor ends curses before the guard lets go of the signals.
-class CursesTerminal {
+class CursesTerminal final : private CellSink {
  public:
-  ~CursesTerminal();
-  static std::unique_ptr<CursesTerminal> Start(std::string& error);
+  ~CursesTerminal() override;
+  static std::unique_ptr<CursesTerminal> Start(ColorDepth mostColors, std::string& error);
 
   tk::TerminalSize Size() const;
   void Present(const tk::CellGrid& frame, const tk::CursorState& cursor);
@@ -205,9 +96,9 @@ class CursesTerminal {
 
  private:
   CursesTerminal(int fd, std::unique_ptr<TerminalGuard> guard);
-  bool Begin(std::string& error);
+  bool Begin(ColorDepth mostColors, std::string& error);
   void SetUpInput();
-  void SetUpColors();
+  void SetUpColors(ColorDepth mostColors);
 
   std::optional<RawInput> Read(int timeoutMs);
   // One wait of at most `waitMs`; input the look-ahead left over comes first.
@@ -216,8 +107,9 @@ class CursesTerminal {
   DecodeContext Context();
   bool Suspend();
 
-  void ResetShown(int rows, int columns, const tk::CellGrid& frame);
-  bool DrawCell(int line, int column, const tk::Cell& cell);
+  // CellSink
+  void Clear() override;
+  bool Draw(int line, int column, const tk::Cell& cell) override;
   short PairFor(const CellStyle& style);
   void PlaceCursor(const tk::CursorState& cursor, int rows, int columns);
 
@@ -230,29 +122,20 @@ class CursesTerminal {
   std::optional<RawInput> leftover_;
   int quickErrors_ = 0;
 
+  GlyphTable glyphs_;
   ColorDepth depth_ = ColorDepth::None;
   bool defaultColors_ = false;
   std::array<short, kColorKeys> pairs_{};  // 0 not yet asked, -1 refused
   short nextPair_ = 1;
 
-  // What stdscr holds of the last frame; nullopt where unknown.
-  std::vector<std::optional<tk::Cell>> shown_;
-  // Lines whose every cell is known to show lastFrame_'s, which the next
-  // Present may then compare as a whole.
-  std::vector<bool> lineShown_;
-  tk::CellGrid lastFrame_;
-  int shownRows_ = -1;
-  int shownColumns_ = -1;
-  std::int16_t shownFrameLines_ = -1;
-  std::int16_t shownFrameColumns_ = -1;
-  bool repaintAll_ = true;
+  FrameDiff shown_;            // what stdscr holds of the frames presented
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
 };
 
 CursesTerminal::CursesTerminal(int fd, std::unique_ptr<TerminalGuard> guard)
     : fd_(fd), guard_(std::move(guard)) {}
 
-std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
+std::unique_ptr<CursesTerminal> CursesTerminal::Start(ColorDepth mostColors, std::string& error) {
   const char* termName = std::getenv("TERM");
   if (termName == nullptr || *termName == '\0') {
     error = "TERM is not set";
@@ -270,12 +153,12 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<CursesTerminal> terminal(new CursesTerminal(fd, std::move(guard)));
-  if (!terminal->Begin(error))
+  if (!terminal->Begin(mostColors, error))
     return nullptr;
   return terminal;
 }
 
-bool CursesTerminal::Begin(std::string& error) {
+bool CursesTerminal::Begin(ColorDepth mostColors, std::string& error) {
   const int inFd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   out_ = fdopen(fd_, "w");
   in_ = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
@@ -291,9 +174,11 @@ bool CursesTerminal::Begin(std::string& error) {
     error = std::string("Unknown terminal type \"") + termName + "\"";
     return false;
   }
-  guard_->ArmEmergencyRestore(LeaveSequence());
+  const Capabilities capabilities = ReadCapabilities();
+  guard_->ArmEmergencyRestore(capabilities.leave);
+  glyphs_ = GlyphTable(capabilities.acsc);
   SetUpInput();
-  SetUpColors();
+  SetUpColors(mostColors);
   return true;
 }
 
@@ -319,14 +204,16 @@ void CursesTerminal::SetUpInput() {
   if (std::getenv("ESCDELAY") == nullptr)
     set_escdelay(kDefaultEscapeDelayMs);
   escapeDelayMs_ = std::max(get_escdelay(), 1);
-  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  EnableMouse();
   mouseinterval(0);
 }
 
-void CursesTerminal::SetUpColors() {
-  if (!has_colors() || start_color() != OK)
+// At most `mostColors`; with None curses leaves the terminal's colours alone.
+void CursesTerminal::SetUpColors(ColorDepth mostColors) {
+  if (mostColors == ColorDepth::None || !has_colors() || start_color() != OK)
     return;
   depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
+  depth_ = std::min(depth_, mostColors);
   // With the terminal's default colours as pair 0, curses need not reset the
   // colours after each update; every palette pair then has an explicit pair
   // of its own, so the colours stay exact.
@@ -357,58 +244,26 @@ tk::TerminalSize CursesTerminal::Size() const {
           static_cast<std::int16_t>(std::max(columns, 0))};
 }
 
-void CursesTerminal::ResetShown(int rows, int columns, const tk::CellGrid& frame) {
-  werase(stdscr);
-  shown_.assign(static_cast<std::size_t>(frame.Lines()) * frame.Columns(), std::nullopt);
-  lineShown_.assign(static_cast<std::size_t>(frame.Lines()), false);
-  lastFrame_ = frame;
-  shownRows_ = rows;
-  shownColumns_ = columns;
-  shownFrameLines_ = frame.Lines();
-  shownFrameColumns_ = frame.Columns();
-  repaintAll_ = false;
-}
-
 void CursesTerminal::Present(const tk::CellGrid& frame, const tk::CursorState& cursor) {
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
-  if (repaintAll_ || rows != shownRows_ || columns != shownColumns_ ||
-      frame.Lines() != shownFrameLines_ || frame.Columns() != shownFrameColumns_) {
-    ResetShown(rows, columns, frame);
-  }
-  const int lines = std::min<int>(frame.Lines(), rows);
-  const int width = std::min<int>(frame.Columns(), columns);
-  for (int line = 0; line < lines; ++line) {
-    const std::span<const tk::Cell> row = frame.Row(static_cast<std::int16_t>(line));
-    const auto lineIndex = static_cast<std::size_t>(line);
-    // Most lines are unchanged: one comparison of the whole line skips them.
-    if (lineShown_[lineIndex] && std::equal(row.begin(), row.end(), lastFrame_.Row(line).begin()))
-      continue;
-    bool allShown = true;
-    for (int column = 0; column < width; ++column) {
-      const tk::Cell& cell = row[static_cast<std::size_t>(column)];
-      auto& known = shown_[lineIndex * frame.Columns() + column];
-      if (known != cell)
-        known = DrawCell(line, column, cell) ? std::optional<tk::Cell>(cell) : std::nullopt;
-      allShown = allShown && known.has_value();
-    }
-    lineShown_[lineIndex] = allShown && width == frame.Columns();
-    std::copy(row.begin(), row.end(), lastFrame_.Row(static_cast<std::int16_t>(line)).begin());
-  }
+  shown_.Send(frame, rows, columns, *this);
   PlaceCursor(cursor, rows, columns);
   wrefresh(stdscr);
 }
 
-bool CursesTerminal::DrawCell(int line, int column, const tk::Cell& cell) {
-  const CellStyle style = MapCellStyle(cell.fg, cell.bg, cell.attrs, depth_);
+void CursesTerminal::Clear() {
+  werase(stdscr);
+}
+
+bool CursesTerminal::Draw(int line, int column, const tk::Cell& cell) {
+  const CellStyle style = MapCellStyle(cell, depth_);
   if (wattr_set(stdscr, CursesAttrs(style.attrs), PairFor(style), nullptr) == ERR)
     return false;
   const auto wide = static_cast<wchar_t>(cell.ch);
   const bool printable = wcwidth(wide) == 1;
-  // Curses shows its one "board" glyph as the medium shade on UTF-8
-  // terminals; the exact shade is drawn wherever the locale can encode it.
-  const cchar_t* glyph = printable && IsShade(cell.ch) ? nullptr : LineGlyph(cell.ch);
+  const cchar_t* glyph = glyphs_.Find(cell.ch, printable);
   cchar_t plain{};
   if (glyph == nullptr) {
     const std::array<wchar_t, 2> text = {printable ? wide : L'?', L'\0'};
@@ -494,11 +349,11 @@ bool CursesTerminal::Suspend() {
   sigaction(SIGTSTP, &defaultAction, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &previous, nullptr);
-  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  EnableMouse();
   clearok(curscr, TRUE);
   wrefresh(stdscr);
   cursorVisibility_ = -1;
-  repaintAll_ = true;
+  shown_.Invalidate();
   return true;
 }
 
@@ -522,7 +377,7 @@ std::optional<tk::Event> CursesTerminal::Deliver(const Decoded& decoded) {
       break;
     case Decoded::Kind::Event:
       if (std::holds_alternative<tk::ResizeEvent>(decoded.event))
-        repaintAll_ = true;
+        shown_.Invalidate();
       return decoded.event;
     case Decoded::Kind::Nothing:
       break;
@@ -550,8 +405,8 @@ std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
   }
 }
 
-std::unique_ptr<CursesBackend> CursesBackend::Open(std::string& error) {
-  auto terminal = CursesTerminal::Start(error);
+std::unique_ptr<CursesBackend> CursesBackend::Open(std::string& error, ColorDepth mostColors) {
+  auto terminal = CursesTerminal::Start(mostColors, error);
   if (!terminal)
     return nullptr;
   return std::unique_ptr<CursesBackend>(new CursesBackend(std::move(terminal)));

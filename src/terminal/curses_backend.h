@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "terminal/color_map.h"
 #include "toolkit/backend.h"
 
 namespace term {
@@ -18,8 +19,10 @@ class CursesBackend final : public tk::Backend {
  public:
   // Starts curses on the controlling terminal. Returns nullptr and a message
   // in `error` when that is impossible (no terminal, TERM unset or unknown,
-  // another backend open). The caller sets the locale (setlocale) first.
-  static std::unique_ptr<CursesBackend> Open(std::string& error);
+  // another backend open). Shows at most `mostColors` (None: no colour at all,
+  // whatever the terminal can). The caller sets the locale (setlocale) first.
+  static std::unique_ptr<CursesBackend> Open(std::string& error,
+                                             ColorDepth mostColors = ColorDepth::Sixteen);
   CursesBackend(const CursesBackend&) = delete;
   CursesBackend& operator=(const CursesBackend&) = delete;
   // Ends curses and gives the terminal back as it was before Open.

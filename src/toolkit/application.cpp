@@ -33,8 +33,9 @@ Application::~Application() {
     form->appGone_ = true;
 }
 
-void Application::SetFrameBackColor(std::int16_t color) {
+void Application::SetFrameBackColor(std::int16_t color, ColorFallback fallback) {
   frameBackColor_ = color;
+  frameFallback_ = fallback;
 }
 
 void Application::SetFillChar(char32_t ch) {

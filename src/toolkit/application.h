@@ -37,8 +37,8 @@ class Application {
 
   // Screen-wide appearance; each change takes effect at once.
   // Background of the frame (title line and border) of the active form when it
-  // has a control-menu box; default 0. The frame's foreground is 15.
-  void SetFrameBackColor(std::int16_t color);
+  // has a control-menu box, with its fallback; default 0. The frame's foreground is 15.
+  void SetFrameBackColor(std::int16_t color, ColorFallback fallback = {});
   // Character of the screen area that no form covers; default U+2591 (light shade).
   void SetFillChar(char32_t ch);
 
@@ -135,6 +135,7 @@ class Application {
 
   Backend& backend_;
   std::int16_t frameBackColor_ = 0;
+  ColorFallback frameFallback_;
   char32_t fillChar_ = U'\u2591';
   std::int16_t textLines_ = 25;
   bool ended_ = false;

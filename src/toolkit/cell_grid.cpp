@@ -30,13 +30,14 @@ void CellGrid::FillRect(std::int16_t top, std::int16_t left, std::int16_t height
 }
 
 void CellGrid::PutText(std::int16_t line, std::int16_t column, std::string_view utf8,
-                       std::int16_t fg, std::int16_t bg, std::uint8_t attrs) {
+                       std::int16_t fg, std::int16_t bg, std::uint8_t attrs,
+                       ColorFallback fallback) {
   int at = column;
   for (char32_t ch : DecodeUtf8(utf8)) {
     if (at >= columns_)
       break;
     if (at >= 0)
-      Set(line, static_cast<std::int16_t>(at), Cell{ch, fg, bg, attrs});
+      Set(line, static_cast<std::int16_t>(at), Cell{ch, fg, bg, attrs, fallback});
     ++at;
   }
 }

@@ -13,14 +13,37 @@ inline constexpr std::uint8_t kAttrUnderline = 1;
 inline constexpr std::uint8_t kAttrBold = 2;
 inline constexpr std::uint8_t kAttrReverse = 4;
 
+// Attributes (kAttr* bits) that keep cells apart where a terminal cannot show
+// their colours: added to the nearest colours on a terminal of 8 colours, shown
+// instead of the colours on a terminal without colour. Whoever gives a cell its
+// colours says what they stand for; the terminal only applies this.
+struct ColorFallback {
+  std::uint8_t eightColors = 0;
+  std::uint8_t monochrome = 0;
+
+  friend bool operator==(const ColorFallback&, const ColorFallback&) = default;
+};
+
+// A background colour with its fallback, as a form's colour table names it.
+struct Background {
+  std::int16_t color = 7;
+  ColorFallback fallback;
+};
+
 // One character cell. Colours are indexes of the 16-colour text palette
 // (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // 8..15 their bright forms).
 struct Cell {
+  constexpr Cell() = default;
+  constexpr Cell(char32_t character, std::int16_t foreground = 7, std::int16_t background = 0,
+                 std::uint8_t attributes = 0, ColorFallback colorFallback = {})
+      : ch(character), fg(foreground), bg(background), attrs(attributes), fallback(colorFallback) {}
+
   char32_t ch = U' ';
   std::int16_t fg = 7;
   std::int16_t bg = 0;
   std::uint8_t attrs = 0;
+  ColorFallback fallback;
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -58,7 +81,7 @@ class CellGrid {
                 Cell cell);
   // Writes UTF-8 text from (line, column) on, one cell per code point, clipped.
   void PutText(std::int16_t line, std::int16_t column, std::string_view utf8, std::int16_t fg,
-               std::int16_t bg, std::uint8_t attrs = 0);
+               std::int16_t bg, std::uint8_t attrs = 0, ColorFallback fallback = {});
   // Resizes, keeping the cells that stay inside; new cells get `fill`.
   void Resize(std::int16_t lines, std::int16_t columns, Cell fill = {});
 

@@ -6,15 +6,16 @@
 
 namespace tk {
 
-// A control's place, tab index and colours as a form's design gives them.
+// A control's place, tab index and colours as a form's design gives them;
+// forms write it with designated initializers, so each number is named.
 struct ControlLayout {
-  std::int16_t top;
-  std::int16_t left;
-  std::int16_t height;
-  std::int16_t width;
-  std::int16_t tabIndex;
-  std::int16_t backColor;
-  std::int16_t foreColor;
+  std::int16_t top = 0;
+  std::int16_t left = 0;
+  std::int16_t height = 1;
+  std::int16_t width = 1;
+  std::int16_t tabIndex = 0;
+  Background back;
+  std::int16_t foreColor = 0;
 };
 
 inline void ApplyLayout(Control& control, const ControlLayout& layout) {
@@ -23,7 +24,7 @@ inline void ApplyLayout(Control& control, const ControlLayout& layout) {
   control.height = layout.height;
   control.width = layout.width;
   control.tabIndex = layout.tabIndex;
-  control.backColor = layout.backColor;
+  control.SetBackground(layout.back);
   control.foreColor = layout.foreColor;
 }
 

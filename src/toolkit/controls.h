@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/cell_grid.h"
+
 namespace tk {
 
 class Form;
@@ -12,7 +14,8 @@ enum class ControlKind : std::int16_t { Label, TextBox, CommandButton };
 
 // Properties are plain members: the toolkit draws every frame from them, so a
 // change takes effect at the next repaint. Positions and sizes are cells of the
-// owning form's interior. Colours are 16-colour palette indexes.
+// owning form's interior. Colours are 16-colour palette indexes; `fallback`
+// says how the background is told apart on terminals short of colours.
 class Control {
  public:
   virtual ~Control() = default;
@@ -24,6 +27,10 @@ class Control {
   Form& Owner() const { return *owner_; }
   // Labels never take the focus; text fields and buttons do while visible and enabled.
   bool CanTakeFocus() const;
+  void SetBackground(const Background& background) {
+    backColor = background.color;
+    fallback = background.fallback;
+  }
 
   std::int16_t top = 0;
   std::int16_t left = 0;
@@ -31,6 +38,7 @@ class Control {
   std::int16_t width = 1;
   std::int16_t tabIndex = 0;
   std::int16_t backColor = 7;
+  ColorFallback fallback;
   std::int16_t foreColor = 0;
   bool visible = true;
   bool enabled = true;
@@ -42,8 +50,8 @@ class Control {
   std::function<void()> onClick;
   // The character code, in and out; setting it to 0 discards the key.
   std::function<void(std::int16_t& keyAscii)> onKeyPress;
-  // After each keystroke's key-press handling: key code (13 Enter, 27 Esc,
-  // 37 Left, 38 Up, 39 Right, 40 Down, 65..90 letters, ...) and shift bits.
+  // After each keystroke's key-press handling: key code (kKeyEnter, kKeyUp,
+  // 65..90 letters, ...: toolkit/key_codes.h) and shift bits.
   std::function<void(std::int16_t& keyCode, std::int16_t shift)> onKeyUp;
 
  protected:

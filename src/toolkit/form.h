@@ -91,10 +91,15 @@ class Form {
   FrameStyle frame = FrameStyle::Single;
   bool controlBox = true;
   std::int16_t backColor = 7;
+  ColorFallback fallback;  // of the interior, and of the frame unless highlighted
   std::int16_t foreColor = 0;
   std::string tag;
   // Maximized: the form covers the whole text screen, also after it changes size.
   WindowState windowState = WindowState::Normal;
+  void SetBackground(const Background& background) {
+    backColor = background.color;
+    fallback = background.fallback;
+  }
 
   // Creates a control owned by the form, in the form's list of names.
   template <class T>

@@ -12,9 +12,6 @@ namespace tk {
 namespace {
 
 constexpr char32_t kMaxKeyAscii = 0x7FFF;
-constexpr std::int16_t kBackspaceCode = 8;
-constexpr std::int16_t kEnterCode = 13;
-constexpr std::int16_t kEscapeCode = 27;
 
 bool IsAltChar(const KeyEvent& key) {
   return key.key == Key::Char && (key.shift & kAltMask) != 0;
@@ -101,19 +98,19 @@ bool Application::RouteKey(Form& form, Control* focused, const KeyEvent& key) {
       } else if (CommandButton* byDefault = FindButton(form, &CommandButton::isDefault)) {
         Click(*byDefault);
       } else if (box != nullptr) {
-        KeyPress(*box, kEnterCode);
+        KeyPress(*box, kKeyEnter);
       }
       return true;
     case Key::Escape:
       if (CommandButton* cancel = FindButton(form, &CommandButton::isCancel)) {
         Click(*cancel);
       } else if (box != nullptr) {
-        KeyPress(*box, kEscapeCode);
+        KeyPress(*box, kKeyEscape);
       }
       return true;
     case Key::Backspace:
       if (box != nullptr)
-        KeyPress(*box, kBackspaceCode);
+        KeyPress(*box, kKeyBackspace);
       return true;
     case Key::Char:
       if (box != nullptr) {
@@ -218,7 +215,7 @@ void Application::KeyPress(TextBox& box, std::int16_t code) {
     box.onKeyPress(code);
   if (code == 0 || !box.Owner().Owns(&box))
     return;
-  if (code == kBackspaceCode) {
+  if (code == kKeyBackspace) {
     TextEditor::Backspace(box);
   } else if (code >= 32 && code <= 126) {
     TextEditor::Insert(box, static_cast<char>(code));

@@ -40,7 +40,7 @@ std::optional<std::int16_t> CharacterCode(char32_t ch) {
 std::optional<std::int16_t> FunctionCode(char32_t number) {
   if (number < 1 || number > 12)
     return std::nullopt;
-  return static_cast<std::int16_t>(111 + number);
+  return static_cast<std::int16_t>(kKeyF1 - 1 + number);
 }
 
 }  // namespace
@@ -50,33 +50,33 @@ std::optional<std::int16_t> KeyUpCode(const KeyEvent& key) {
     case Key::Char:
       return CharacterCode(key.ch);
     case Key::Enter:
-      return 13;
+      return kKeyEnter;
     case Key::Escape:
-      return 27;
+      return kKeyEscape;
     case Key::Tab:
-      return 9;
+      return kKeyTab;
     case Key::Backspace:
-      return 8;
+      return kKeyBackspace;
     case Key::Delete:
-      return 46;
+      return kKeyDelete;
     case Key::Insert:
-      return 45;
+      return kKeyInsert;
     case Key::Left:
-      return 37;
+      return kKeyLeft;
     case Key::Right:
-      return 39;
+      return kKeyRight;
     case Key::Up:
-      return 38;
+      return kKeyUp;
     case Key::Down:
-      return 40;
+      return kKeyDown;
     case Key::Home:
-      return 36;
+      return kKeyHome;
     case Key::End:
-      return 35;
+      return kKeyEnd;
     case Key::PageUp:
-      return 33;
+      return kKeyPageUp;
     case Key::PageDown:
-      return 34;
+      return kKeyPageDown;
     case Key::Function:
       return FunctionCode(key.ch);
     case Key::Unknown:

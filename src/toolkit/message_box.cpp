@@ -15,7 +15,8 @@ constexpr std::int16_t kButtonWidth = 12;
 constexpr std::int16_t kTextIndent = 2;
 constexpr std::int16_t kBoxBackColor = 7;
 constexpr std::int16_t kBoxForeColor = 0;
-constexpr std::int16_t kButtonBackColor = 3;
+// The OK button stands out underlined where colours are missing.
+constexpr Background kButtonBack{3, {.monochrome = kAttrUnderline}};
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines(1);
@@ -66,7 +67,7 @@ MessageBox::MessageBox(Application& app, std::string_view text, std::string_view
   ok_.left = static_cast<std::int16_t>((InteriorColumns() - kButtonWidth) / 2);
   ok_.height = kButtonHeight;
   ok_.width = kButtonWidth;
-  ok_.backColor = kButtonBackColor;
+  ok_.SetBackground(kButtonBack);
   ok_.onClick = [this] { Unload(); };
 
   for (std::int16_t i = 0; i < lineCount; ++i) {

@@ -40,12 +40,16 @@ const BoxChars& CharsOf(FrameStyle style) {
 }
 
 // Draws into a rectangle of the grid; cells outside `clip` are not touched.
+// Every cell drawn gets the fallback of what is being painted.
 class Canvas {
  public:
   Canvas(CellGrid& grid, Rect clip, std::int16_t originLine, std::int16_t originColumn)
       : grid_(grid), clip_(clip), originLine_(originLine), originColumn_(originColumn) {}
 
+  void SetFallback(ColorFallback fallback) { fallback_ = fallback; }
+
   void Put(int line, int column, Cell cell) {
+    cell.fallback = fallback_;
     const int atLine = originLine_ + line;
     const int atColumn = originColumn_ + column;
     if (atLine < 0 || atColumn < 0 || atLine > 0x7FFF || atColumn > 0x7FFF)
@@ -75,6 +79,7 @@ class Canvas {
   Rect clip_;
   std::int16_t originLine_;
   std::int16_t originColumn_;
+  ColorFallback fallback_;
 };
 
 Rect InteriorOf(const Form& form) {
@@ -279,38 +284,50 @@ void Painter::Compose(const Application& app, CellGrid& grid, CursorState& curso
 void Painter::PaintForm(CellGrid& grid, const Form& form, bool active, const Control* focused) {
   const Rect outer = form.Outer();
   grid.FillRect(outer.top, outer.left, outer.height, outer.width,
-                Cell{U' ', form.foreColor, form.backColor, 0});
+                Cell{U' ', form.foreColor, form.backColor, 0, form.fallback});
   const bool highlighted = active && form.controlBox;
-  PaintFrame(grid, form, highlighted ? kFrameForeColor : form.foreColor,
-             highlighted ? form.app_.frameBackColor_ : form.backColor);
+  if (highlighted) {
+    PaintFrame(grid, form,
+               Cell{U' ', kFrameForeColor, form.app_.frameBackColor_, 0, form.app_.frameFallback_});
+  } else {
+    PaintFrame(grid, form, Cell{U' ', form.foreColor, form.backColor, 0, form.fallback});
+  }
   PaintSurface(grid, form);
   const Rect interior = InteriorOf(form);
   Canvas canvas(grid, interior, interior.top, interior.left);
   for (const auto& control : form.controls_) {
-    if (control->visible)
-      PaintControl(canvas, *control, control.get() == focused);
+    if (!control->visible)
+      continue;
+    canvas.SetFallback(control->fallback);
+    PaintControl(canvas, *control, control.get() == focused);
   }
 }
 
-void Painter::PaintFrame(CellGrid& grid, const Form& form, std::int16_t fg, std::int16_t bg) {
+// Every cell of the frame is `style` with its own character.
+void Painter::PaintFrame(CellGrid& grid, const Form& form, Cell style) {
   const Rect r = form.Outer();
   if (r.height <= 0 || r.width <= 0)
     return;
+  const auto glyph = [style](char32_t ch) {
+    Cell cell = style;
+    cell.ch = ch;
+    return cell;
+  };
   const BoxChars& box = CharsOf(form.frame);
   const auto bottom = static_cast<std::int16_t>(r.top + r.height - 1);
   const auto right = static_cast<std::int16_t>(r.left + r.width - 1);
   for (std::int16_t column = r.left; column <= right; ++column) {
-    grid.Set(r.top, column, Cell{box.horizontal, fg, bg, 0});
-    grid.Set(bottom, column, Cell{box.horizontal, fg, bg, 0});
+    grid.Set(r.top, column, glyph(box.horizontal));
+    grid.Set(bottom, column, glyph(box.horizontal));
   }
   for (std::int16_t line = r.top; line <= bottom; ++line) {
-    grid.Set(line, r.left, Cell{box.vertical, fg, bg, 0});
-    grid.Set(line, right, Cell{box.vertical, fg, bg, 0});
+    grid.Set(line, r.left, glyph(box.vertical));
+    grid.Set(line, right, glyph(box.vertical));
   }
-  grid.Set(r.top, r.left, Cell{box.topLeft, fg, bg, 0});
-  grid.Set(r.top, right, Cell{box.topRight, fg, bg, 0});
-  grid.Set(bottom, r.left, Cell{box.bottomLeft, fg, bg, 0});
-  grid.Set(bottom, right, Cell{box.bottomRight, fg, bg, 0});
+  grid.Set(r.top, r.left, glyph(box.topLeft));
+  grid.Set(r.top, right, glyph(box.topRight));
+  grid.Set(bottom, r.left, glyph(box.bottomLeft));
+  grid.Set(bottom, right, glyph(box.bottomRight));
 
   std::u32string title = DecodeUtf8(form.caption);
   if (form.frame != FrameStyle::Blank && !title.empty())
@@ -319,19 +336,20 @@ void Painter::PaintFrame(CellGrid& grid, const Form& form, std::int16_t fg, std:
   for (std::size_t i = 0; i < title.size(); ++i) {
     const int column = start + static_cast<int>(i);
     if (column > r.left && column < right) {
-      grid.Set(r.top, static_cast<std::int16_t>(column), Cell{title[i], fg, bg, 0});
+      grid.Set(r.top, static_cast<std::int16_t>(column), glyph(title[i]));
     }
   }
   if (!form.controlBox)
     return;
   for (int i = 0; i < 3; ++i) {
-    grid.Set(r.top, static_cast<std::int16_t>(r.left + 1 + i), Cell{kControlMenuBox[i], fg, bg, 0});
+    grid.Set(r.top, static_cast<std::int16_t>(r.left + 1 + i), glyph(kControlMenuBox[i]));
   }
 }
 
 void Painter::PaintSurface(CellGrid& grid, const Form& form) {
   const Rect interior = InteriorOf(form);
   Canvas canvas(grid, interior, interior.top, interior.left);
+  canvas.SetFallback(form.fallback);
   const auto lines = std::min(interior.height, form.surface_.Lines());
   const auto columns = std::min(interior.width, form.surface_.Columns());
   // The form's blank background is already painted: only drawn characters remain.

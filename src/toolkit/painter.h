@@ -33,7 +33,7 @@ class Painter {
 
  private:
   static void PaintForm(CellGrid& grid, const Form& form, bool active, const Control* focused);
-  static void PaintFrame(CellGrid& grid, const Form& form, std::int16_t fg, std::int16_t bg);
+  static void PaintFrame(CellGrid& grid, const Form& form, Cell style);
   static void PaintSurface(CellGrid& grid, const Form& form);
   static CursorState CaretOf(const Control* focused);
 };

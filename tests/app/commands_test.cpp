@@ -124,7 +124,7 @@ TEST_F(CommandsTest, CtrlCRingsTheBellAndDoesNothingElse) {
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(screen_->Cursor().line, cursor.line);
     EXPECT_EQ(screen_->Cursor().column, cursor.column);
-    EXPECT_EQ(printer_.documents, 0);
+    EXPECT_EQ(printer_.documentsEnded(), 0);
   }
 }
 
@@ -132,25 +132,25 @@ TEST_F(CommandsTest, PrintSendsTheListingAndReturnsTheFocus) {
   Start();
   Type("h2o\t");
   Alt('p');
-  EXPECT_EQ(printer_.documents, 1);
-  EXPECT_NE(printer_.written.find("  H      2           11.1898(8)          1.00794(7)\n"),
+  EXPECT_EQ(printer_.documentsEnded(), 1);
+  EXPECT_NE(printer_.bytes().find("  H      2           11.1898(8)          1.00794(7)\n"),
             std::string::npos)
-      << printer_.written;
+      << printer_.bytes();
   EXPECT_EQ(Focused(), "txtNumber(1)");
 }
 
 TEST_F(CommandsTest, PrintWithNoCountedRowPrintsNothing) {
   Start();
   Alt('p');
-  EXPECT_EQ(printer_.written, "");
-  EXPECT_EQ(printer_.documents, 0);
+  EXPECT_EQ(printer_.bytes(), "");
+  EXPECT_EQ(printer_.documentsEnded(), 0);
   EXPECT_EQ(Focused(), "txtElement(0)");
 }
 
 TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   Start();
   Type("c\t");
-  printer_.failing = true;
+  printer_.FailNextCall();
   int messages = 0;
   screen_->SetIdleHook([&] {
     if (screen_->Dump().find("There was a problem printing to your printer.") !=
@@ -162,6 +162,8 @@ TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   });
   Alt('p');
   EXPECT_EQ(messages, 1);
+  EXPECT_EQ(printer_.callsAfterFailure(), 0) << "no retry, nothing sent after the failure";
+  EXPECT_EQ(printer_.documentsEnded(), 0);
   EXPECT_EQ(Focused(), "cmdPrint");
   EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
 }

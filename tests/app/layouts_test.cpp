@@ -159,7 +159,7 @@ TEST_F(LayoutsTest, ThirtyRowsOnAShrunkTerminalLeaveExitCloseAndLess) {
     app_->DispatchPending();
     EXPECT_EQ(app_->Ended() || !form_->IsLoaded(), c.ends);  // Exit, or no form left
     EXPECT_EQ(form_->LastRow, c.lastRow);
-    EXPECT_EQ(printer_.documents, 0);
+    EXPECT_EQ(printer_.documentsEnded(), 0);
     EXPECT_EQ(form_->Rows.Symbol[0], "Na ");
     if (c.lastRow == 9) {
       EXPECT_FALSE(app_->TerminalTooSmall());

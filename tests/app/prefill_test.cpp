@@ -36,12 +36,10 @@ class PrefillTest : public MainFormTest {
   void StartFilled(const std::vector<Row>& rows, std::int16_t lines) {
     chem::RowTable table;
     const std::int16_t last = Table(rows, table);
-    screen_ = std::make_unique<tk::VirtualScreen>(lines, 80);
-    app_ = std::make_unique<tk::Application>(*screen_);
-    form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_);
-    form_->FillRowsOnLoad(table, last);
-    app_->Start(*form_);
-    app_->DispatchPending();
+    Create(lines);
+    Form().FillRowsOnLoad(table, last);
+    Launch();
+    testsupport::HeadlessProgram::Run();
   }
 
   void ExpectRows(const std::vector<Row>& rows) {

@@ -105,11 +105,11 @@ TEST_F(WeightsFormTest, PrintNamesTheFormsTableOnTheLastLine) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.weights.id);
-    printer_.written.clear();
+    printer_ = testsupport::RecordingPrinter();  // a fresh printer for each table
     Start(25, 80, c.weights);
     Type("na1cl1\t");
     Alt('p');
-    EXPECT_TRUE(printer_.written.ends_with(c.ending)) << printer_.written;
+    EXPECT_TRUE(printer_.bytes().ends_with(c.ending)) << printer_.bytes();
   }
 }
 

@@ -8,8 +8,8 @@
 #include "chem/composition.h"
 #include "chem/element_table.h"
 #include "chem/weights.h"
-#include "recording_printer.h"
 #include "report/report.h"
+#include "support/recording_printer.h"
 
 namespace cli_test {
 
@@ -41,7 +41,7 @@ inline std::string PrintedListing(const Rows& rows, char decimalChar,
                                   const chem::WeightsTable& weights = chem::ClassicWeights()) {
   chem::RowTable table;
   const std::int16_t lastRow = FillTable(rows, table, weights);
-  testing_support::RecordingPrinter printer;
+  testsupport::RecordingPrinter printer;
   report::PrintComposition(table, lastRow, decimalChar, printer, weights);
   return printer.bytes();
 }

@@ -12,6 +12,7 @@
 
 #include "expected_listing.h"
 #include "quantora_run.h"
+#include "support/shell.h"
 
 namespace cli_test {
 namespace {
@@ -42,7 +43,7 @@ class PrintE2eTest : public ::testing::Test {
   // Polls until the queue's file holds `bytes`; false after the deadline.
   bool WaitForPrinted(const std::string& bytes) const {
     const auto deadline = std::chrono::steady_clock::now() + kJobDeadline;
-    while (ReadWholeFile(directory_.path() / "out.txt") != bytes) {
+    while (testsupport::ReadFile(directory_.path() / "out.txt") != bytes) {
       if (std::chrono::steady_clock::now() > deadline) {
         return false;
       }
@@ -62,7 +63,7 @@ TEST_F(PrintE2eTest, EachListingIsAJobOfItsOwn) {
   EXPECT_EQ(first.out, "");
   const Rows salt{{{"K  ", 4}, {"Fe ", 1}, {"C  ", 6}, {"N  ", 6}, {"H  ", 6}, {"O  ", 3}}};
   EXPECT_TRUE(WaitForPrinted(PrintedListing(salt, '.')))
-      << ReadWholeFile(directory_.path() / "out.txt");
+      << testsupport::ReadFile(directory_.path() / "out.txt");
 
   const RunResult second =
       RunQuantora({"--print", "Xx", "H2O2"}, RunOptions().WithEnvironment(environment_));

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/shell.h"
 
 extern char** environ;
 
@@ -61,13 +62,6 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
-}
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void WriteWholeFile(const fs::path& path, const std::string& bytes) {
@@ -122,9 +116,9 @@ RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOption
   RunResult result;
   result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
   if (options.outputPath.empty() && !options.outputToClosedPipe) {
-    result.out = ReadWholeFile(outPath);
+    result.out = testsupport::ReadFile(outPath);
   }
-  result.err = ReadWholeFile(errPath);
+  result.err = testsupport::ReadFile(errPath);
   return result;
 }
 

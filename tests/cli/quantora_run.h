@@ -58,7 +58,6 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
-std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace cli_test

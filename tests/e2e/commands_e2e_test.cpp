@@ -5,9 +5,6 @@
 
 namespace {
 
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
-
 using CommandsE2e = QuantoraE2e;
 
 // Screen line (0-based) of row `row` in the 43-line layout.
@@ -22,25 +19,25 @@ TEST_F(CommandsE2e, MoreAndLessSwitchTheLayoutAndKeepRowZero) {
   pane.Type("na");
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("22.989768(6)")) << pane.Screen();
-  EXPECT_EQ(pane.FormLine(RowLine43(29)).substr(0, 8), ResultLine("", "1", "", ""));
+  EXPECT_EQ(FormLine(pane, RowLine43(29)).substr(0, 8), ResultLine("", "1", "", ""));
 
   pane.Keys("M-l");  // the access key of "&Less"
   ASSERT_TRUE(pane.WaitForScreen("More")) << pane.Screen();
   ASSERT_TRUE(pane.WaitForLine(RowLine25(0), ResultLine("Na", "1", "100", "22.989768(6)")))
       << pane.Screen();
   // Ten rows, the molar mass on its line, the rest of the terminal blank.
-  EXPECT_EQ(pane.FormLine(RowLine25(9)), ResultLine("", "1", "", ""));
-  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("22.989768(6)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(9)), ResultLine("", "1", "", ""));
+  EXPECT_EQ(FormLine(pane, kTotalLine25), MolarMassLine("22.989768(6)"));
   for (int line = 25; line < 43; ++line)
-    EXPECT_EQ(pane.FormLine(line), "") << "line " << line << "\n" << pane.Screen();
+    EXPECT_EQ(FormLine(pane, line), "") << "line " << line << "\n" << pane.Screen();
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(0), 8));  // back in the number field of row 0
 
   pane.Keys("M-m");
   ASSERT_TRUE(pane.WaitForScreen("Less")) << pane.Screen();
   ASSERT_TRUE(pane.WaitFor([&] {
-    return pane.FormLine(RowLine43(29)).substr(0, 8) == ResultLine("", "1", "", "");
+    return FormLine(pane, RowLine43(29)).substr(0, 8) == ResultLine("", "1", "", "");
   })) << pane.Screen();
-  EXPECT_EQ(pane.FormLine(RowLine43(0)), ResultLine("Na", "1", "100", "22.989768(6)"));
+  EXPECT_EQ(FormLine(pane, RowLine43(0)), ResultLine("Na", "1", "100", "22.989768(6)"));
   ExitWithAltX(pane);
 }
 
@@ -63,9 +60,7 @@ TEST_F(CommandsE2e, MoreOnAShortTerminalExplainsAndRemovesTheButton) {
 TEST_F(CommandsE2e, AboutReturnsTheFocusAndClearEmptiesTheRows) {
   QuantoraPane pane(OnTerminal("xterm-256color"));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(1), 8));
   const std::string results = pane.SettledScreen();
 
@@ -83,7 +78,7 @@ TEST_F(CommandsE2e, AboutReturnsTheFocusAndClearEmptiesTheRows) {
   const std::string cleared = pane.SettledScreen();
   EXPECT_EQ(cleared.find("18.0153(3)"), std::string::npos) << cleared;
   for (int row = 0; row < 10; ++row)
-    EXPECT_EQ(pane.FormLine(RowLine25(row)).substr(0, 8), ResultLine("", "1", "", "")) << cleared;
+    EXPECT_EQ(FormLine(pane, RowLine25(row)).substr(0, 8), ResultLine("", "1", "", "")) << cleared;
   ExitWithAltX(pane);
 }
 
@@ -100,19 +95,17 @@ TEST_F(CommandsE2e, ControlMenuCloseEndsTheProgram) {
 }
 
 TEST_F(CommandsE2e, PrintWithoutSchedulerShowsThePrintingMessageAndKeepsTheRows) {
-  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions options = OnTerminal("xterm-256color");
   options.environment = "CUPS_SERVER=/nonexistent/quantora-cups.sock PRINTER= LPDEST=";
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   pane.SettledScreen();
   auto resultLines = [&] {
     std::string lines;
     for (int row = 0; row < 10; ++row)
-      lines += pane.FormLine(RowLine25(row)) + "\n";
-    return lines + pane.FormLine(kTotalLine25);
+      lines += FormLine(pane, RowLine25(row)) + "\n";
+    return lines + FormLine(pane, kTotalLine25);
   };
   const std::string resultsBefore = resultLines();
   pane.Keys("M-p");
@@ -142,19 +135,19 @@ TEST_F(CommandsE2e, ClicksOnAFieldAButtonAndOk) {
     pane.Type("n");
     ASSERT_TRUE(WaitForCursor(pane, RowLine25(3), 3)) << pane.Screen();
 
-    const e2e::CellPosition about = e2e::Find(pane.Screen(), "About...");
+    const testsupport::CellPosition about = testsupport::Find(pane.Screen(), "About...");
     ASSERT_GE(about.line, 0) << pane.Screen();
     pane.Click(about.line, about.column + 2, c.sgr);
     ASSERT_TRUE(pane.WaitForScreen("Quantora 1.0")) << pane.Screen();
     // Leaving the field for the button stored N in row 3.
     EXPECT_NE(pane.Screen().find("14.00674(7)"), std::string::npos) << pane.Screen();
 
-    const e2e::CellPosition ok = e2e::Find(pane.Screen(), "OK");
+    const testsupport::CellPosition ok = testsupport::Find(pane.Screen(), "OK");
     ASSERT_GE(ok.line, 0) << pane.Screen();
     pane.Click(ok.line, ok.column, c.sgr);
     ASSERT_TRUE(pane.WaitForGone("Quantora 1.0")) << pane.Screen();
     ASSERT_TRUE(WaitForCursor(pane, RowLine25(3), 5)) << pane.Screen();  // "N  " selected
-    EXPECT_EQ(pane.FormLine(RowLine25(3)), ResultLine("N", "1", "100", "14.00674(7)"));
+    EXPECT_EQ(FormLine(pane, RowLine25(3)), ResultLine("N", "1", "100", "14.00674(7)"));
     ExitWithAltX(pane);
   }
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
-
 using DataEntryE2e = QuantoraE2e;
 
 struct Row {
@@ -52,13 +49,13 @@ TEST_F(DataEntryE2e, FormulasTypedInOneStream) {
     const std::string screen = pane.SettledScreen();
     for (std::size_t r = 0; r < c.rows.size(); ++r) {
       const Row& row = c.rows[r];
-      EXPECT_EQ(pane.FormLine(RowLine25(static_cast<int>(r))),
+      EXPECT_EQ(FormLine(pane, RowLine25(static_cast<int>(r))),
                 ResultLine(row.symbol, row.count, row.percent, row.mass))
           << screen;
     }
-    EXPECT_EQ(pane.FormLine(RowLine25(static_cast<int>(c.rows.size()))),
+    EXPECT_EQ(FormLine(pane, RowLine25(static_cast<int>(c.rows.size()))),
               ResultLine("", "1", "", ""));
-    EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine(c.molarMass)) << screen;
+    EXPECT_EQ(FormLine(pane, kTotalLine25), MolarMassLine(c.molarMass)) << screen;
     EXPECT_EQ(screen.find("Abbreviations:"), std::string::npos) << "help panel still shown";
     pane.Keys("M-c");
     ASSERT_TRUE(pane.WaitForScreen("Abbreviations:")) << pane.Screen();
@@ -117,13 +114,13 @@ TEST_F(DataEntryE2e, ArrowsEnterTabShiftTabAndEsc) {
   // H 4, O 1 and C 1 count; the count 3 without a symbol does not.
   ASSERT_TRUE(pane.WaitForScreen("32.042(1)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.FormLine(RowLine25(0)).substr(0, 8), "  H    4") << screen;
-  EXPECT_TRUE(pane.FormLine(RowLine25(0)).ends_with("         1.00794(7)")) << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(1)).substr(0, 8), "  O    1") << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(2)), ResultLine("", "3", "", "")) << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(9)).substr(0, 8), "  C    1") << screen;
-  EXPECT_TRUE(pane.FormLine(RowLine25(9)).ends_with("         12.011(1)")) << screen;
-  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("32.042(1)")) << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(0)).substr(0, 8), "  H    4") << screen;
+  EXPECT_TRUE(FormLine(pane, RowLine25(0)).ends_with("         1.00794(7)")) << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(1)).substr(0, 8), "  O    1") << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(2)), ResultLine("", "3", "", "")) << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(9)).substr(0, 8), "  C    1") << screen;
+  EXPECT_TRUE(FormLine(pane, RowLine25(9)).ends_with("         12.011(1)")) << screen;
+  EXPECT_EQ(FormLine(pane, kTotalLine25), MolarMassLine("32.042(1)")) << screen;
   ExitWithAltX(pane);
 }
 
@@ -136,7 +133,7 @@ TEST_F(DataEntryE2e, TooLargeCountShowsTheNumberEntryMessage) {
   const std::string message = pane.SettledScreen();
   EXPECT_NE(message.find("The number you entered,"), std::string::npos) << message;
   // The three lines of the message, the typed digits in the middle.
-  const int first = e2e::Find(message, "The number you entered,").line;
+  const int first = testsupport::Find(message, "The number you entered,").line;
   ASSERT_GE(first, 0) << message;
   EXPECT_NE(pane.Line(first + 1).find("2147483648"), std::string::npos) << message;
   EXPECT_NE(pane.Line(first + 2).find("is too large to handle."), std::string::npos) << message;
@@ -145,27 +142,25 @@ TEST_F(DataEntryE2e, TooLargeCountShowsTheNumberEntryMessage) {
   // Back to the text the field had on gaining focus, the carried digit 2,
   // with the focus still in the field.
   ASSERT_TRUE(pane.WaitForScreen("24.022(2)")) << pane.Screen();
-  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("C", "2", "100", "12.011(1)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(0)), ResultLine("C", "2", "100", "12.011(1)"));
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(0), 8));
   ExitWithAltX(pane);
 }
 
 TEST_F(DataEntryE2e, CommaLocaleShowsCommas) {
-  if (!e2e::LocaleAvailable("de_DE.utf8"))
+  if (!testsupport::LocaleAvailable("de_DE.utf8"))
     GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated";
-  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions options = OnTerminal("xterm-256color");
   options.locale = "de_DE.UTF-8";
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18,0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane, ','));
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("H", "2", "11,1898(8)", "1,00794(7)", ','))
+  EXPECT_EQ(FormLine(pane, RowLine25(0)), ResultLine("H", "2", "11,1898(8)", "1,00794(7)", ','))
       << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(1)), ResultLine("O", "1", "88,810(2)", "15,9994(3)", ','))
+  EXPECT_EQ(FormLine(pane, RowLine25(1)), ResultLine("O", "1", "88,810(2)", "15,9994(3)", ','))
       << screen;
-  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("18,0153(3)", ',')) << screen;
+  EXPECT_EQ(FormLine(pane, kTotalLine25), MolarMassLine("18,0153(3)", ',')) << screen;
   ExitWithAltX(pane);
 }
 

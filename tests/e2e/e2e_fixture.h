@@ -4,27 +4,52 @@
 
 #include <string>
 
-#include "quantora_pane.h"
+#include "support/shell.h"
+#include "support/styled_screen.h"
+#include "support/tmux_pane.h"
+
+// A pane that runs the real program.
+using QuantoraPane = testsupport::TmuxPane;
+
+// The program on a terminal of the type and size, waiting for one line of
+// input before it resumes after Ctrl+Z when run as a job.
+inline testsupport::PaneOptions OnTerminal(std::string term, int columns = 80, int lines = 25) {
+  testsupport::PaneOptions options;
+  options.program = QUANTORA_PATH;
+  options.term = std::move(term);
+  options.columns = columns;
+  options.lines = lines;
+  options.waitBeforeResume = true;
+  return options;
+}
 
 class QuantoraE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!e2e::TmuxAvailable())
+    if (!testsupport::TmuxAvailable())
       GTEST_SKIP() << "tmux is not installed";
   }
 
-  static void WaitForStart(const e2e::QuantoraPane& pane) {
+  static void WaitForStart(const QuantoraPane& pane) {
     ASSERT_TRUE(pane.WaitForScreen("Molar Mass:")) << pane.Screen();
   }
 
   // Polls until the cursor, which stands in the focused field, is at the
   // 0-based screen cell.
-  static bool WaitForCursor(const e2e::QuantoraPane& pane, int line, int column) {
+  static bool WaitForCursor(const QuantoraPane& pane, int line, int column) {
     const std::string expected = std::to_string(line) + " " + std::to_string(column) + "\n";
     return pane.WaitFor([&] { return pane.Display("#{cursor_y} #{cursor_x}") == expected; });
   }
 
-  static void ExitWithAltX(const e2e::QuantoraPane& pane) {
+  // Types water into rows 0 and 1 and waits for its molar mass.
+  static void EnterWater(const QuantoraPane& pane, char separator = '.') {
+    pane.Type("h2o");
+    pane.Keys("Tab");
+    const std::string molarMass = std::string("18") + separator + "0153(3)";
+    ASSERT_TRUE(pane.WaitForScreen(molarMass)) << pane.Screen();
+  }
+
+  static void ExitWithAltX(const QuantoraPane& pane) {
     pane.Keys("M-x");
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_EQ(pane.ExitStatus(), "0\n");
@@ -64,6 +89,17 @@ inline std::string ResultLine(const std::string& symbol, const std::string& coun
   while (!line.empty() && line.back() == ' ')
     line.pop_back();
   return line;
+}
+
+// The part of a screen line left of the button column (screen column 66),
+// trailing blanks removed: the fields, the results and the help panel.
+inline std::string FormLine(const QuantoraPane& pane, int line) {
+  constexpr std::size_t kButtonColumn = 66;
+  // Everything left of the buttons is ASCII, so bytes and columns agree.
+  std::string text = pane.Line(line).substr(0, kButtonColumn);
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
 }
 
 inline std::string MolarMassLine(const std::string& mass, char separator = '.') {

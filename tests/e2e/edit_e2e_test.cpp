@@ -5,10 +5,8 @@
 
 namespace {
 
-using e2e::OnTerminal;
-using e2e::PaneOptions;
-using e2e::QuantoraPane;
-using e2e::Quote;
+using testsupport::PaneOptions;
+using testsupport::Quote;
 
 using EditE2e = QuantoraE2e;
 
@@ -31,18 +29,19 @@ TEST_F(EditE2e, RowsAndResultsAreShownAndTheFocusWaitsInTheFirstEmptyRow) {
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
   ASSERT_TRUE(pane.WaitForScreen("74.093(4)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("Ca", "1", "54.092(6)", "40.078(4)")) << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(1)), ResultLine("O", "2", "43.188(2)", "15.9994(3)"));
-  EXPECT_EQ(pane.FormLine(RowLine25(2)), ResultLine("H", "2", "2.7208(2)", "1.00794(7)"));
-  EXPECT_EQ(pane.FormLine(RowLine25(3)), ResultLine("", "1", "", ""));
-  EXPECT_EQ(pane.FormLine(kTotalLine25), MolarMassLine("74.093(4)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(0)), ResultLine("Ca", "1", "54.092(6)", "40.078(4)"))
+      << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(1)), ResultLine("O", "2", "43.188(2)", "15.9994(3)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(2)), ResultLine("H", "2", "2.7208(2)", "1.00794(7)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(3)), ResultLine("", "1", "", ""));
+  EXPECT_EQ(FormLine(pane, kTotalLine25), MolarMassLine("74.093(4)"));
   EXPECT_EQ(screen.find("Abbreviations:"), std::string::npos);
   ASSERT_TRUE(WaitForCursor(pane, RowLine25(3), 2)) << screen;
 
   pane.Type("na");
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("97.082(4)")) << pane.Screen();
-  EXPECT_EQ(pane.FormLine(RowLine25(3)), ResultLine("Na", "1", "23.681(1)", "22.989768(6)"));
+  EXPECT_EQ(FormLine(pane, RowLine25(3)), ResultLine("Na", "1", "23.681(1)", "22.989768(6)"));
   ExitWithAltX(pane);
 }
 
@@ -52,10 +51,10 @@ TEST_F(EditE2e, MoreThanTenSymbolsStartInTheThirtyRowLayout) {
   ASSERT_TRUE(pane.WaitForScreen("135.960(6)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
   EXPECT_NE(screen.find("Less"), std::string::npos) << screen;
-  EXPECT_EQ(pane.FormLine(RowLine43(0)), ResultLine("H", "1", "0.74135(6)", "1.00794(7)"))
+  EXPECT_EQ(FormLine(pane, RowLine43(0)), ResultLine("H", "1", "0.74135(6)", "1.00794(7)"))
       << screen;
-  EXPECT_EQ(pane.FormLine(RowLine43(10)), ResultLine("Na", "1", "16.9092(7)", "22.989768(6)"));
-  EXPECT_EQ(pane.FormLine(RowLine43(11)), ResultLine("", "1", "", ""));
+  EXPECT_EQ(FormLine(pane, RowLine43(10)), ResultLine("Na", "1", "16.9092(7)", "22.989768(6)"));
+  EXPECT_EQ(FormLine(pane, RowLine43(11)), ResultLine("", "1", "", ""));
   ASSERT_TRUE(WaitForCursor(pane, RowLine43(11), 2)) << screen;
   ExitWithAltX(pane);
 }
@@ -81,7 +80,7 @@ TEST_F(EditE2e, TheWeightsOptionChoosesTheTableOfTheForm) {
   QuantoraPane edited(filled);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(edited));
   ASSERT_TRUE(edited.WaitFor([&] {
-    return edited.FormLine(kTotalLine25) == MolarMassLine("58.44(1)");
+    return FormLine(edited, kTotalLine25) == MolarMassLine("58.44(1)");
   })) << edited.Screen();
   EXPECT_NE(edited.Line(0).find(title), std::string::npos) << edited.Screen();
   ExitWithAltX(edited);
@@ -94,7 +93,7 @@ TEST_F(EditE2e, TheWeightsOptionChoosesTheTableOfTheForm) {
   typed.Type("na1cl1");
   typed.Keys("Tab");
   ASSERT_TRUE(typed.WaitFor([&] {
-    return typed.FormLine(kTotalLine25) == MolarMassLine("58.44(1)");
+    return FormLine(typed, kTotalLine25) == MolarMassLine("58.44(1)");
   })) << typed.Screen();
   ExitWithAltX(typed);
 }

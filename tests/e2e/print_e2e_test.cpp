@@ -8,13 +8,11 @@
 #include <string>
 
 #include "e2e_fixture.h"
-#include "printer/hydrogen_peroxide.h"
+#include "support/water.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
 
 class PrintE2e : public QuantoraE2e {
  protected:
@@ -43,9 +41,9 @@ class PrintE2e : public QuantoraE2e {
     fs::remove_all(dir_, ignored);
   }
 
-  static std::string Quoted(const fs::path& path) { return e2e::Quote(path.string()); }
+  static std::string Quoted(const fs::path& path) { return testsupport::Quote(path.string()); }
   static int Harness(const std::string& arguments) {
-    return std::system((e2e::Quote(QUANTORA_CUPSD_HARNESS) + " " + arguments).c_str());
+    return std::system((testsupport::Quote(QUANTORA_CUPSD_HARNESS) + " " + arguments).c_str());
   }
   // The environment of a program whose default printer is the private queue.
   std::string Environment() const {
@@ -56,18 +54,18 @@ class PrintE2e : public QuantoraE2e {
 };
 
 TEST_F(PrintE2e, TypedCompositionArrivesByteForByte) {
-  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions options = OnTerminal("xterm-256color");
   options.environment = Environment();
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   pane.Keys("M-p");
   const fs::path out = dir_ / "out.txt";
-  const bool arrived = e2e::PollUntil(
-      [&] { return e2e::ReadFile(out) == testing_support::kHydrogenPeroxideListing; });
-  EXPECT_TRUE(arrived) << "printed:\n" << e2e::ReadFile(out) << "\nscreen:\n" << pane.Screen();
+  const bool arrived = testsupport::PollUntil(
+      [&] { return testsupport::ReadFile(out) == testsupport::kWaterListing; });
+  EXPECT_TRUE(arrived) << "printed:\n"
+                       << testsupport::ReadFile(out) << "\nscreen:\n"
+                       << pane.Screen();
   EXPECT_EQ(pane.Screen().find("There was a problem printing"), std::string::npos);
   // Back in txtNumber(1), its count selected: the caret after it.
   ASSERT_TRUE(WaitForCursor(pane, 5, 8)) << pane.Screen();
@@ -75,13 +73,11 @@ TEST_F(PrintE2e, TypedCompositionArrivesByteForByte) {
 }
 
 TEST_F(PrintE2e, RejectingQueueShowsTheMessageAndTheNextPrintArrives) {
-  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions options = OnTerminal("xterm-256color");
   options.environment = Environment();
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   ASSERT_EQ(Harness("reject " + Quoted(dir_)), 0);
   pane.Keys("M-p");
   ASSERT_TRUE(pane.WaitForScreen("There was a problem printing to your printer.")) << pane.Screen();
@@ -90,10 +86,10 @@ TEST_F(PrintE2e, RejectingQueueShowsTheMessageAndTheNextPrintArrives) {
   ASSERT_EQ(Harness("accept " + Quoted(dir_)), 0);
   pane.Keys("M-p");
   const fs::path out = dir_ / "out.txt";
-  EXPECT_TRUE(e2e::PollUntil([&] {
-    return e2e::ReadFile(out) == testing_support::kHydrogenPeroxideListing;
+  EXPECT_TRUE(testsupport::PollUntil([&] {
+    return testsupport::ReadFile(out) == testsupport::kWaterListing;
   })) << "printed:\n"
-      << e2e::ReadFile(out) << "\nscreen:\n"
+      << testsupport::ReadFile(out) << "\nscreen:\n"
       << pane.Screen();
   ExitWithAltX(pane);
 }

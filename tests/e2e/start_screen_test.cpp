@@ -7,9 +7,7 @@
 
 namespace {
 
-using e2e::CellStyle;
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
+using testsupport::CellStyle;
 
 // ANSI colour indexes as tmux reports them; the form's palette maps to them
 // as 5 magenta -> 5, 15 bright white -> 15, 14 yellow -> 11, 11 light cyan -> 14, 3 cyan -> 6.
@@ -37,7 +35,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::vector<std::string> Golden(const char* name) {
-  return SplitLines(e2e::ReadFile(std::string(GOLDEN_DIR) + "/" + name));
+  return SplitLines(testsupport::ReadFile(std::string(GOLDEN_DIR) + "/" + name));
 }
 
 // The screen must show the golden lines from the top; every further line is blank.
@@ -53,18 +51,13 @@ void ExpectScreenShows(const std::string& screen, const std::vector<std::string>
 }
 
 // Every cell of a field has the same background; returns the first cell's style.
-CellStyle FieldStyle(const e2e::StyledScreen& screen, int line, int column, int width) {
+CellStyle FieldStyle(const testsupport::StyledScreen& screen, int line, int column, int width) {
   const CellStyle first = screen.At(line, column);
   for (int c = column + 1; c < column + width; ++c) {
     const CellStyle cell = screen.At(line, c);
     EXPECT_EQ(cell.background, first.background) << "line " << line << " column " << c;
   }
   return first;
-}
-
-bool SameLook(const CellStyle& a, const CellStyle& b) {
-  return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-         a.underline == b.underline && a.reverse == b.reverse;
 }
 
 using StartScreenTest = QuantoraE2e;
@@ -103,17 +96,24 @@ constexpr const char* kTerminalTypes[] = {"xterm-256color", "tmux-256color", "sc
                                           "vt100"};
 
 // The same text on every terminal type, the focused field told apart from
-// the others by its look, with or without colours, and typing works.
+// the others by its look, with or without colours, the element fields from
+// the number fields wherever there are colours, and typing works.
 TEST_F(StartScreenTest, EveryTerminalTypeShowsTheSameTextAndMarksTheFocus) {
   for (const char* term : kTerminalTypes) {
     SCOPED_TRACE(term);
     QuantoraPane pane(OnTerminal(term));
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
     ExpectScreenShows(pane.SettledScreen(), Golden("start_80x25.txt"), 25, 25);
-    const e2e::StyledScreen styled = pane.StyledCapture();
+    const testsupport::StyledScreen styled = pane.StyledCapture();
     const CellStyle focused = FieldStyle(styled, kRow0Line, kElementColumn, kElementWidth);
     const CellStyle element = FieldStyle(styled, kRow1Line, kElementColumn, kElementWidth);
-    EXPECT_FALSE(SameLook(focused, element));
+    const CellStyle number = FieldStyle(styled, kRow1Line, kNumberColumn, kNumberWidth);
+    EXPECT_NE(focused, element);
+    EXPECT_NE(focused, number);
+    // Without colour both kinds of field are underlined alike.
+    if (std::string(term) != "vt100") {
+      EXPECT_NE(element, number);
+    }
     pane.Type("h2o2");
     pane.Keys("Tab");
     EXPECT_TRUE(pane.WaitForScreen("34.0147(6)")) << pane.Screen();
@@ -128,7 +128,7 @@ TEST_F(StartScreenTest, ColoursOnAColourTerminal) {
   QuantoraPane pane(OnTerminal("xterm-256color"));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
   pane.SettledScreen();
-  e2e::StyledScreen styled = pane.StyledCapture();
+  testsupport::StyledScreen styled = pane.StyledCapture();
   // The title line and the left border of the frame.
   for (int column : {0, 1, 5, 40}) {
     SCOPED_TRACE(column);
@@ -138,7 +138,7 @@ TEST_F(StartScreenTest, ColoursOnAColourTerminal) {
     SCOPED_TRACE(line);
     EXPECT_EQ(styled.At(line, 0).background, kAnsiMagenta);
   }
-  const e2e::CellPosition title = e2e::Find(pane.Screen(), "Molar Mass");
+  const testsupport::CellPosition title = testsupport::Find(pane.Screen(), "Molar Mass");
   ASSERT_EQ(title.line, 0);
   EXPECT_EQ(styled.At(0, title.column).foreground, kAnsiBrightWhite);
   EXPECT_EQ(FieldStyle(styled, kRow0Line, kElementColumn, kElementWidth).background,

@@ -10,9 +10,6 @@
 
 namespace {
 
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
-
 using TerminalE2e = QuantoraE2e;
 
 struct SignalCase {
@@ -43,9 +40,7 @@ TEST_F(TerminalE2e, TerminationSignalsRestoreTheTerminal) {
 TEST_F(TerminalE2e, CtrlCRingsTheBellAndTheProgramGoesOn) {
   QuantoraPane pane(OnTerminal("xterm-256color"));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   pane.Type("3");
   ASSERT_TRUE(pane.WaitForScreen("  O    3")) << pane.Screen();
   const std::string before = pane.SettledScreen();
@@ -62,7 +57,7 @@ TEST_F(TerminalE2e, CtrlCRingsTheBellAndTheProgramGoesOn) {
 }
 
 TEST_F(TerminalE2e, CtrlZThenFgRedrawsTheWholeScreen) {
-  e2e::PaneOptions options = OnTerminal("xterm-256color");
+  testsupport::PaneOptions options = OnTerminal("xterm-256color");
   options.jobControl = true;
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
@@ -102,19 +97,18 @@ TEST_F(TerminalE2e, ResizeInTheMiddleOfTypingKeepsEveryRow) {
   pane.Keys("Tab");
   ASSERT_TRUE(pane.WaitForScreen("180.158(6)")) << pane.Screen();
   const std::string screen = pane.SettledScreen();
-  EXPECT_EQ(pane.FormLine(RowLine25(0)), ResultLine("C", "6", "40.002(4)", "12.011(1)")) << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(1)), ResultLine("H", "12", "6.7137(5)", "1.00794(7)"))
+  EXPECT_EQ(FormLine(pane, RowLine25(0)), ResultLine("C", "6", "40.002(4)", "12.011(1)")) << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(1)), ResultLine("H", "12", "6.7137(5)", "1.00794(7)"))
       << screen;
-  EXPECT_EQ(pane.FormLine(RowLine25(2)), ResultLine("O", "6", "53.285(2)", "15.9994(3)")) << screen;
+  EXPECT_EQ(FormLine(pane, RowLine25(2)), ResultLine("O", "6", "53.285(2)", "15.9994(3)"))
+      << screen;
   ExitWithAltX(pane);
 }
 
 TEST_F(TerminalE2e, TooSmallShowsTheNoticeAndBackLosesNothing) {
   QuantoraPane pane(OnTerminal("xterm-256color"));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   pane.Type("3");  // half typed: the count of O is not stored yet
   ASSERT_TRUE(pane.WaitForScreen("  O    3")) << pane.Screen();
   const std::string before = pane.SettledScreen();
@@ -213,7 +207,7 @@ TEST_F(TerminalE2e, TheRemovedMoreButtonComesBackWhenTheTerminalGrows) {
   ASSERT_TRUE(pane.WaitForScreen("More")) << pane.Screen();
   pane.Keys("M-m");
   ASSERT_TRUE(pane.WaitForScreen("Less")) << pane.Screen();
-  EXPECT_EQ(e2e::Find(pane.SettledScreen(), "Molar Mass:").line, 40) << pane.Screen();
+  EXPECT_EQ(testsupport::Find(pane.SettledScreen(), "Molar Mass:").line, 40) << pane.Screen();
   ExitWithAltX(pane);
 }
 
@@ -228,7 +222,7 @@ TEST_F(TerminalE2e, ANarrowTallTerminalGetsThirtyRowsOnceWidened) {
   const std::string screen = pane.SettledScreen();
   EXPECT_EQ(screen.find("More Button"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Less"), std::string::npos) << screen;
-  EXPECT_EQ(e2e::Find(screen, "Molar Mass:").line, 40) << screen;
+  EXPECT_EQ(testsupport::Find(screen, "Molar Mass:").line, 40) << screen;
   ASSERT_TRUE(WaitForCursor(pane, 3, 2));
   ExitWithAltX(pane);
 }

@@ -5,9 +5,6 @@
 
 namespace {
 
-using e2e::OnTerminal;
-using e2e::QuantoraPane;
-
 using WeightsE2e = QuantoraE2e;
 
 TEST_F(WeightsE2e, TheEnvironmentChoosesTheTableAndTheTitleNamesIt) {
@@ -26,7 +23,7 @@ TEST_F(WeightsE2e, TheEnvironmentChoosesTheTableAndTheTitleNamesIt) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.environment);
-    e2e::PaneOptions options = OnTerminal("xterm-256color");
+    testsupport::PaneOptions options = OnTerminal("xterm-256color");
     options.environment = c.environment;
     QuantoraPane pane(options);
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
@@ -36,9 +33,9 @@ TEST_F(WeightsE2e, TheEnvironmentChoosesTheTableAndTheTitleNamesIt) {
     pane.Type("na1cl1");
     pane.Keys("Tab");
     ASSERT_TRUE(pane.WaitFor([&] {
-      return pane.FormLine(kTotalLine25) == MolarMassLine(c.molarMass);
+      return FormLine(pane, kTotalLine25) == MolarMassLine(c.molarMass);
     })) << pane.Screen();
-    EXPECT_NE(pane.FormLine(RowLine25(0)).find(c.sodium), std::string::npos) << pane.Screen();
+    EXPECT_NE(FormLine(pane, RowLine25(0)).find(c.sodium), std::string::npos) << pane.Screen();
     ExitWithAltX(pane);
   }
 }
@@ -46,8 +43,8 @@ TEST_F(WeightsE2e, TheEnvironmentChoosesTheTableAndTheTitleNamesIt) {
 TEST_F(WeightsE2e, AnUnknownTableIsRefusedBeforeTheTerminalIsTouched) {
   for (const char* name : {"bogus", "CIAAW-2024", "ciaaw 2024"}) {
     SCOPED_TRACE(name);
-    e2e::PaneOptions options = OnTerminal("xterm-256color");
-    options.environment = "QUANTORA_WEIGHTS=" + e2e::Quote(name);
+    testsupport::PaneOptions options = OnTerminal("xterm-256color");
+    options.environment = "QUANTORA_WEIGHTS=" + testsupport::Quote(name);
     QuantoraPane pane(options);
     ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
     EXPECT_EQ(pane.ExitStatus(), "2\n");

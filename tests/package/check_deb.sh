@@ -14,11 +14,11 @@ readonly required_depends=(libc6 libncursesw6 libcups2)
 readonly start_timeout_s=10
 readonly exit_timeout_s=10
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-socket="quantora-package-test-$$"
+# The tmux server's socket lives in the work folder and goes with it.
+socket="$work/tmux.socket"
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -78,6 +78,8 @@ check_contents() {
     './usr/bin/quantora'
     './usr/share/man/man1/quantora.1.gz'
     './usr/share/doc/quantora/README.md'
+    './usr/share/doc/quantora/copyright'
+    './usr/share/doc/quantora/changelog.gz'
     './usr/share/applications/quantora.desktop'
   )
   for path in "${expected[@]}"; do
@@ -97,25 +99,27 @@ check_lintian() {
     echo "lintian is not installed (Debian package lintian); its check is left out"
     return
   fi
-  # The tags listed beside this script are known gaps of the project, each with its
-  # reason; any other error or warning fails.
-  local suppressed="$here/lintian-suppressed-tags"
-  echo "lintian: not reported here: $(grep -v -e '^#' -e '^$' "$suppressed" | paste -sd ' ')"
-  lintian --fail-on error,warning --tag-display-limit 0 --suppress-tags-from-file "$suppressed" "$deb" ||
-    fail "lintian reports errors or warnings"
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian reports errors or warnings"
 }
 
 check_unpacked_files() {
   dpkg-deb -x "$deb" "$work/root"
   zcat "$work/root/usr/share/man/man1/quantora.1.gz" | cmp -s - "$source_dir/docs/quantora.1" ||
     fail "the packaged manual page differs from docs/quantora.1"
+  local doc="$work/root/usr/share/doc/quantora"
+  head -n 1 "$doc/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  cmp -s "$doc/copyright" "$source_dir/packaging/copyright" || fail "the packaged copyright file differs"
+  local entry
+  entry=$(zcat "$doc/changelog.gz" | head -n 1)
+  [[ $entry == "quantora ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
 }
 
 tmux_() {
-  tmux -L "$socket" "$@"
+  tmux -S "$socket" "$@"
 }
 
 # Polls CONDITION (a shell function) every 50 ms until it holds or TIMEOUT_S has passed.

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "hydrogen_peroxide.h"
 #include "report/report.h"
+#include "support/water.h"
 
 namespace printer {
 namespace {
@@ -24,8 +24,8 @@ bool LibcupsIsLoaded() {
   return true;
 }
 
-bool PrintHydrogenPeroxide(Printer& out) {
-  chem::RowTable table = testing_support::HydrogenPeroxideRows();
+bool PrintWater(Printer& out) {
+  chem::RowTable table = testsupport::WaterRows();
   return report::PrintComposition(table, kLastRow, '.', out);
 }
 
@@ -51,7 +51,7 @@ TEST(CupsPrinterTest, UnusableLibraryFailsEveryPrintWithoutLoadingLibcups) {
     CupsPrinter out(kTimeout, c.file);
     EXPECT_FALSE(out.Write("H2O2\n"));
     EXPECT_TRUE(out.EndDocument());  // no job was begun
-    EXPECT_FALSE(PrintHydrogenPeroxide(out));
+    EXPECT_FALSE(PrintWater(out));
     EXPECT_FALSE(LibcupsIsLoaded());
   }
 }

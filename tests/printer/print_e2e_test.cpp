@@ -16,36 +16,26 @@
 #include <string>
 #include <thread>
 
-#include "hydrogen_peroxide.h"
 #include "printer/cups_printer.h"
 #include "report/report.h"
+#include "support/shell.h"
+#include "support/water.h"
 
 namespace {
 
 using std::chrono::steady_clock;
+using testsupport::PollUntil;
+using testsupport::RunCommand;
 namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kPrinterTimeout{1000};
 // Far above kPrinterTimeout times the waits of one job, far below "frozen".
 constexpr std::chrono::seconds kPromptFailure{8};
 constexpr std::chrono::seconds kJobDeadline{20};
-constexpr std::chrono::milliseconds kPollInterval{20};
 constexpr std::int16_t kLastRow = 9;
 
 int RunShell(const std::string& command) {
   return std::system(command.c_str());
-}
-
-std::string Capture(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, n);
-    }
-    pclose(pipe);
-  }
-  return output;
 }
 
 std::int32_t CountLines(const std::string& text) {
@@ -54,17 +44,6 @@ std::int32_t CountLines(const std::string& text) {
     lines += c == '\n' ? 1 : 0;
   }
   return lines;
-}
-
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = steady_clock::now() + limit;
-  while (!done()) {
-    if (steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
 }
 
 // The file the dynamic loader finds for libcups; empty when it finds none.
@@ -82,8 +61,8 @@ std::string LibcupsPath() {
   return path;
 }
 
-bool PrintHydrogenPeroxide(printer::Printer& out) {
-  chem::RowTable table = testing_support::HydrogenPeroxideRows();
+bool PrintWater(printer::Printer& out) {
+  chem::RowTable table = testsupport::WaterRows();
   return report::PrintComposition(table, kLastRow, '.', out);
 }
 
@@ -114,6 +93,11 @@ class PrintE2eTest : public ::testing::Test {
       GTEST_SKIP() << "cupsd is not installed";
     }
     ASSERT_FALSE(dir_.empty()) << "no temporary directory";
+    FreshScheduler();
+  }
+
+  // A scheduler with an empty queue and no job history, in the same directory.
+  static void FreshScheduler() {
     for (const auto& entry : fs::directory_iterator(dir_)) {
       fs::remove_all(entry.path());
     }
@@ -145,8 +129,8 @@ class PrintE2eTest : public ::testing::Test {
   static bool WaitForJobs(std::int32_t completed) {
     return PollUntil(
         [completed] {
-          return Capture("lpstat -W not-completed -o 2>/dev/null").empty() &&
-                 CountLines(Capture("lpstat -W completed -o 2>/dev/null")) == completed;
+          return RunCommand("lpstat -W not-completed -o 2>/dev/null").empty() &&
+                 CountLines(RunCommand("lpstat -W completed -o 2>/dev/null")) == completed;
         },
         kJobDeadline);
   }
@@ -161,15 +145,15 @@ class PrintE2eTest : public ::testing::Test {
   // Prints with a failing server, expecting a prompt false.
   static void ExpectPromptFailure(printer::Printer& out) {
     const auto start = steady_clock::now();
-    EXPECT_FALSE(PrintHydrogenPeroxide(out));
+    EXPECT_FALSE(PrintWater(out));
     EXPECT_LT(steady_clock::now() - start, kPromptFailure);
   }
 
   // The printer that failed prints the next listing completely.
   static void ExpectNextPrintComplete(printer::Printer& out, std::int32_t jobsCompleted = 1) {
-    ASSERT_TRUE(PrintHydrogenPeroxide(out));
-    ASSERT_TRUE(WaitForJobs(jobsCompleted)) << Capture("lpstat -W all -o");
-    EXPECT_EQ(PrintedBytes(), testing_support::kHydrogenPeroxideListing);
+    ASSERT_TRUE(PrintWater(out));
+    ASSERT_TRUE(WaitForJobs(jobsCompleted)) << RunCommand("lpstat -W all -o");
+    EXPECT_EQ(PrintedBytes(), testsupport::kWaterListing);
   }
 
   static inline fs::path dir_;
@@ -189,28 +173,30 @@ TEST_F(PrintE2eTest, NoJobWithoutWrittenText) {
   ExpectNextPrintComplete(out);  // the only job is this listing
 }
 
-TEST_F(PrintE2eTest, StoppedSchedulerFailsAndRecovers) {
-  printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(Harness("stop"), 0);
-  ExpectPromptFailure(out);
-  ASSERT_EQ(Harness("start"), 0);
-  ExpectNextPrintComplete(out);
-}
+// Each way the scheduler's side can break, then heal: the print meanwhile
+// fails promptly, the next one arrives whole.
+struct BreakCase {
+  const char* what;
+  const char* breakAction;  // of the harness
+  const char* healAction;
+};
+constexpr BreakCase kBreakCases[] = {
+    {"stopped scheduler", "stop", "start"},
+    {"missing default destination", "remove", "queue"},
+    {"rejecting queue", "reject", "accept"},
+};
 
-TEST_F(PrintE2eTest, MissingDefaultDestinationFailsAndRecovers) {
-  printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(Harness("remove"), 0);
-  ExpectPromptFailure(out);
-  ASSERT_EQ(Harness("queue"), 0);
-  ExpectNextPrintComplete(out);
-}
-
-TEST_F(PrintE2eTest, RejectingQueueFailsAndRecovers) {
-  printer::CupsPrinter out(kPrinterTimeout);
-  ASSERT_EQ(Harness("reject"), 0);
-  ExpectPromptFailure(out);
-  ASSERT_EQ(Harness("accept"), 0);
-  ExpectNextPrintComplete(out);
+TEST_F(PrintE2eTest, BrokenSchedulerSideFailsAndRecovers) {
+  for (const BreakCase& c : kBreakCases) {
+    SCOPED_TRACE(c.what);
+    Harness("stop");
+    ASSERT_NO_FATAL_FAILURE(FreshScheduler());
+    printer::CupsPrinter out(kPrinterTimeout);
+    ASSERT_EQ(Harness(c.breakAction), 0);
+    ExpectPromptFailure(out);
+    ASSERT_EQ(Harness(c.healAction), 0);
+    ExpectNextPrintComplete(out);
+  }
 }
 
 TEST_F(PrintE2eTest, StuckSchedulerFailsWithinTheTimeoutAndRecovers) {
@@ -229,10 +215,11 @@ TEST_F(PrintE2eTest, DocumentBrokenMidwayIsAbandoned) {
   ASSERT_EQ(Harness("stop"), 0);
   EXPECT_FALSE(out.Write("more\n") && out.EndDocument());
   ASSERT_EQ(Harness("start"), 0);
-  ASSERT_TRUE(PrintHydrogenPeroxide(out));
-  ASSERT_TRUE(PollUntil([] { return Capture("lpstat -W not-completed -o").empty(); }, kJobDeadline))
-      << Capture("lpstat -W all -o");
-  EXPECT_EQ(PrintedBytes(), testing_support::kHydrogenPeroxideListing);
+  ASSERT_TRUE(PrintWater(out));
+  ASSERT_TRUE(
+      PollUntil([] { return RunCommand("lpstat -W not-completed -o").empty(); }, kJobDeadline))
+      << RunCommand("lpstat -W all -o");
+  EXPECT_EQ(PrintedBytes(), testsupport::kWaterListing);
 }
 
 TEST_F(PrintE2eTest, LibraryMissingAtFirstIsLoadedByALaterPrint) {

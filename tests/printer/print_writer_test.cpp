@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
-#include "recording_printer.h"
+#include "support/recording_printer.h"
 
 namespace report {
 namespace {
 
-using testing_support::RecordingPrinter;
+using testsupport::RecordingPrinter;
 
 TEST(PrintWriterTest, AdvanceWritesBlanksUpToTheColumn) {
   RecordingPrinter out;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "hydrogen_peroxide.h"
-#include "recording_printer.h"
+#include "support/recording_printer.h"
+#include "support/water.h"
 
 namespace report {
 namespace {
 
-using testing_support::RecordingPrinter;
+using testsupport::RecordingPrinter;
 
 struct Element {
   const char* symbol;  // canonical 3-character form
@@ -63,17 +63,17 @@ class PrintCompositionTest : public ::testing::Test {
     return out;
   }
 
-  void SetHydrogenPeroxide() { table_ = testing_support::HydrogenPeroxideRows(); }
+  void SetWater() { table_ = testsupport::WaterRows(); }
 
   chem::RowTable table_;
   bool result_ = false;
 };
 
-TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
-  SetHydrogenPeroxide();
+TEST_F(PrintCompositionTest, WaterListingIsExact) {
+  SetWater();
   const RecordingPrinter out = Print();
   EXPECT_TRUE(result_);
-  EXPECT_EQ(out.bytes(), testing_support::kHydrogenPeroxideListing);
+  EXPECT_EQ(out.bytes(), testsupport::kWaterListing);
   EXPECT_EQ(out.documentsEnded(), 1);
   EXPECT_FALSE(out.writtenAfterEnd());
   EXPECT_DOUBLE_EQ(table_.RowMass[0], 2 * table_.AtomicMass[0]);
@@ -81,7 +81,7 @@ TEST_F(PrintCompositionTest, HydrogenPeroxideListingIsExact) {
 }
 
 TEST_F(PrintCompositionTest, CommaSeparatorKeepsTheColumns) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter out = Print(kShortLastRow, ',');
   EXPECT_TRUE(result_);
   EXPECT_EQ(out.bytes(), std::string(kHeading) +
@@ -192,7 +192,7 @@ TEST(PrintCompositionNothingCountedTest, NoCallReachesThePrinter) {
 }
 
 TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
-  SetHydrogenPeroxide();
+  SetWater();
   const RecordingPrinter complete = Print();
   ASSERT_TRUE(result_);
   for (std::int32_t failing = 1; failing <= complete.calls(); ++failing) {
@@ -206,16 +206,6 @@ TEST_F(PrintCompositionTest, FailureStopsTheListingWithoutEndingIt) {
   }
 }
 
-// Water with its masses looked up in `weights`, as the form stores them.
-chem::RowTable WaterRows(const chem::WeightsTable& weights) {
-  chem::RowTable table = testing_support::HydrogenPeroxideRows();
-  for (std::size_t row = 0; row < 2; ++row) {
-    chem::LookupSymbol(weights, table.Symbol[row], table.AtomicMass[row],
-                       table.MassUncertainty[row]);
-  }
-  return table;
-}
-
 // With CIAAW 2024: H 2 x 1.0080(2) = 2.016, O 15.999(1), 18.015 +- 0.0011;
 // H 11.1907 +- 11.1907 x sqrt((0.0004/2.016)^2 + (0.0011/18.015)^2) = 0.0023,
 // O 88.8093 +- 88.8093 x sqrt((0.001/15.999)^2 + (0.0011/18.015)^2) = 0.0077.
@@ -225,7 +215,7 @@ TEST(PrintCompositionWeightsTest, OnlyATableOtherThanTheBuiltInOneIsNamedAtTheEn
     std::string listing;
   };
   const Case kCases[] = {
-      {chem::ClassicWeights(), testing_support::kHydrogenPeroxideListing},
+      {chem::ClassicWeights(), testsupport::kWaterListing},
       {chem::Ciaaw2024Weights(), std::string(kHeading) +
                                      "  H      2           11.191(2)           1.0080(2)\n"
                                      "  O      1           88.809(8)          15.999(1)\n"
@@ -237,7 +227,7 @@ TEST(PrintCompositionWeightsTest, OnlyATableOtherThanTheBuiltInOneIsNamedAtTheEn
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.weights.id);
-    chem::RowTable table = WaterRows(c.weights);
+    chem::RowTable table = testsupport::WaterRows(c.weights);
     RecordingPrinter out;
     EXPECT_TRUE(PrintComposition(table, kShortLastRow, '.', out, c.weights));
     EXPECT_EQ(out.bytes(), c.listing);
@@ -246,7 +236,7 @@ TEST(PrintCompositionWeightsTest, OnlyATableOtherThanTheBuiltInOneIsNamedAtTheEn
 }
 
 TEST(PrintCompositionWeightsTest, FailureOnTheTablesLineLeavesTheDocumentOpen) {
-  chem::RowTable table = WaterRows(chem::Ciaaw2024Weights());
+  chem::RowTable table = testsupport::WaterRows(chem::Ciaaw2024Weights());
   RecordingPrinter complete;
   ASSERT_TRUE(PrintComposition(table, kShortLastRow, '.', complete, chem::Ciaaw2024Weights()));
   const std::int32_t endCall = complete.calls();

@@ -40,25 +40,12 @@ bool IsCanonicalKey(const std::string& symbol) {
 
 }  // namespace
 
-bool CoinPrinter::Write(std::string_view) {
-  return !failing;
-}
-
-bool CoinPrinter::EndDocument() {
-  if (failing)
-    return false;
-  ++documents;
-  return true;
-}
-
 RandomRun::RandomRun(std::uint64_t seed, std::int32_t events)
     : seed_(seed), target_(events), random_(seed) {
   // The help panel as a fresh form in the 25-line layout draws it.
-  tk::VirtualScreen screen(25, 80);
-  tk::Application app(screen);
-  CoinPrinter printer;
-  mainform::DisplayForm form(app, printer);
-  app.Start(form);
+  testsupport::HeadlessProgram fresh;
+  fresh.Start();
+  const mainform::DisplayForm& form = fresh.Form();
   for (std::int16_t line = 0; line < form.InteriorLines(); ++line) {
     std::u32string text;
     for (std::int16_t column = 0; column < form.InteriorColumns(); ++column)
@@ -68,14 +55,10 @@ RandomRun::RandomRun(std::uint64_t seed, std::int32_t events)
 }
 
 void RandomRun::StartProgram() {
-  form_.reset();
-  app_.reset();
-  screen_ = std::make_unique<tk::VirtualScreen>(lines_, columns_);
-  app_ = std::make_unique<tk::Application>(*screen_);
-  form_ = std::make_unique<mainform::DisplayForm>(*app_, printer_);
+  Create(lines_, columns_);
   screen_->SetIdleHook([this] { OnIdle(); });
   refusedRow_ = -1;
-  app_->Start(*form_);
+  Launch();
   symbolsBefore_ = form_->Rows.Symbol;
   bellsBefore_ = screen_->BellCount();
   lastRowBefore_ = form_->LastRow;
@@ -139,8 +122,10 @@ void RandomRun::SendRandomEvent() {
     screen_->Type(std::string(1, c));
     return;
   }
-  // Whatever prints next (Alt+P, a click or a key on the button) fails half the time.
-  printer_.failing = random_() % 2 == 0;
+  // Whatever prints next (Alt+P, a click or a key on the button) fails half
+  // the time: its first call fails, and the listing stops there.
+  const bool failing = random_() % 2 == 0;
+  printer_.FailCall(failing ? printer_.calls() + 1 : testsupport::RecordingPrinter::kNeverFail);
   const std::int32_t pick = static_cast<std::int32_t>(random_() % 1000);
   if (pick < 10) {
     pendingText_ = kTypedRuns[random_() % std::size(kTypedRuns)];

@@ -12,28 +12,15 @@
 #include <vector>
 
 #include "chem/composition.h"
-#include "mainform/display_form.h"
-#include "printer/printer.h"
-#include "toolkit/application.h"
-#include "toolkit/virtual_screen.h"
+#include "support/headless_program.h"
 
 namespace robustness {
-
-// A printer whose every document fails or succeeds as the run decides.
-class CoinPrinter : public printer::Printer {
- public:
-  bool Write(std::string_view text) override;
-  bool EndDocument() override;
-
-  bool failing = false;
-  std::int32_t documents = 0;
-};
 
 // The whole program on a headless screen, fed one random event each time the
 // input runs dry, also inside modal loops, with the invariants checked after
 // every event. When the program ends (Exit, the control menu's Close, a quit
 // request) it is started again on the current screen size.
-class RandomRun {
+class RandomRun : private testsupport::HeadlessProgram {
  public:
   RandomRun(std::uint64_t seed, std::int32_t events);
 
@@ -76,10 +63,6 @@ class RandomRun {
   std::int16_t lines_ = 25;
   std::int16_t columns_ = 80;
 
-  std::unique_ptr<tk::VirtualScreen> screen_;
-  std::unique_ptr<tk::Application> app_;
-  CoinPrinter printer_;
-  std::unique_ptr<mainform::DisplayForm> form_;
   std::vector<std::u32string> helpPanel_;  // surface of a fresh 25-line form
 
   // State before the event now being handled, for the refusal transient.

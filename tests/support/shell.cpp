@@ -55,6 +55,16 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+bool LocaleAvailable(const std::string& name) {
+  std::stringstream in(RunCommand("locale -a 2>/dev/null"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == name)
+      return true;
+  }
+  return false;
+}
+
 std::string PaneScript(const std::string& command, const std::filesystem::path& dir,
                        const PaneScriptOptions& options) {
   const auto path = [&dir](const char* name) { return Quote((dir / name).string()); };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-// Shell and polling helpers of the end-to-end tests.
+// Shell and polling helpers of the tests that run programs and tools.
 namespace testsupport {
 
 // Quotes `text` for the shell.
@@ -20,6 +20,8 @@ bool PollUntil(const std::function<bool()>& done,
                std::chrono::milliseconds deadline = std::chrono::seconds(15));
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+// True when `locale -a` lists `name` (as it spells it: "de_DE.utf8").
+bool LocaleAvailable(const std::string& name);
 
 // How a pane runs its program.
 struct PaneScriptOptions {

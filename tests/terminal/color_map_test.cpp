@@ -18,79 +18,70 @@ TEST(CursesColorOf, SwapsRedAndBlueAndBrownAndCyan) {
   EXPECT_EQ(CursesColorOf(-1), CursesColorOf(15));
 }
 
+constexpr tk::ColorFallback kMarked{.eightColors = tk::kAttrReverse,
+                                    .monochrome = tk::kAttrUnderline};
+
 struct StyleCase {
   const char* what;
-  std::int16_t fg;
-  std::int16_t bg;
-  std::uint8_t attrs;
+  tk::Cell cell;
   CellStyle expected;
 };
 
 constexpr StyleCase kSixteenColorCases[] = {
-    {"title line: bright white on magenta", 15, 5, 0, {15, 5, 0}},
-    {"focused field: black on yellow", 0, 14, 0, {0, 11, 0}},
-    {"element field: black on light cyan", 0, 11, 0, {0, 14, 0}},
-    {"number field: black on cyan", 0, 3, 0, {0, 6, 0}},
-    {"blue on light grey, underlined", 1, 7, tk::kAttrUnderline, {4, 7, kStyleUnderline}},
-    {"red on black, bold", 4, 0, tk::kAttrBold, {1, 0, kStyleBold}},
+    {"bright white on magenta", {U'x', 15, 5}, {15, 5, 0}},
+    {"black on yellow", {U'x', 0, 14}, {0, 11, 0}},
+    {"black on light cyan", {U'x', 0, 11}, {0, 14, 0}},
+    {"black on cyan", {U'x', 0, 3}, {0, 6, 0}},
+    {"blue on light grey, underlined", {U'x', 1, 7, tk::kAttrUnderline}, {4, 7, kStyleUnderline}},
+    {"red on black, bold", {U'x', 4, 0, tk::kAttrBold}, {1, 0, kStyleBold}},
+    {"the fallback is left out", {U'x', 0, 11, 0, kMarked}, {0, 14, 0}},
 };
 
 TEST(MapCellStyle, SixteenColorsAreExact) {
   for (const auto& c : kSixteenColorCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(MapCellStyle(c.fg, c.bg, c.attrs, ColorDepth::Sixteen), c.expected);
+    EXPECT_EQ(MapCellStyle(c.cell, ColorDepth::Sixteen), c.expected);
   }
 }
 
 constexpr StyleCase kEightColorCases[] = {
-    {"bright foreground becomes bold", 15, 5, 0, {7, 5, kStyleBold}},
-    {"bright background becomes the normal colour", 0, 14, 0, {0, 3, 0}},
-    {"light cyan background becomes cyan", 0, 11, 0, {0, 6, 0}},
-    {"light red on light blue", 12, 9, 0, {1, 4, kStyleBold}},
-    {"normal colours stay", 4, 1, tk::kAttrReverse, {1, 4, kStyleReverse}},
+    {"bright foreground becomes bold", {U'x', 15, 5}, {7, 5, kStyleBold}},
+    {"bright background becomes the normal colour", {U'x', 0, 14}, {0, 3, 0}},
+    {"light cyan background becomes cyan", {U'x', 0, 11}, {0, 6, 0}},
+    {"light red on light blue", {U'x', 12, 9}, {1, 4, kStyleBold}},
+    {"normal colours stay", {U'x', 4, 1, tk::kAttrReverse}, {1, 4, kStyleReverse}},
+    {"the 8-colour fallback is added", {U'x', 0, 11, 0, kMarked}, {0, 6, kStyleReverse}},
+    {"beside the cell's own attributes",
+     {U'x', 0, 11, tk::kAttrBold, kMarked},
+     {0, 6, kStyleBold | kStyleReverse}},
 };
 
-TEST(MapCellStyle, EightColorsDegradeBrightColors) {
+TEST(MapCellStyle, EightColorsDegradeBrightColorsAndAddTheFallback) {
   for (const auto& c : kEightColorCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(MapCellStyle(c.fg, c.bg, c.attrs, ColorDepth::Eight), c.expected);
+    EXPECT_EQ(MapCellStyle(c.cell, ColorDepth::Eight), c.expected);
   }
 }
 
 constexpr StyleCase kMonochromeCases[] = {
-    {"focused field", 0, 14, 0, {-1, -1, kStyleReverse | kStyleBold}},
-    {"element field", 0, 11, 0, {-1, -1, kStyleUnderline}},
-    {"number field", 0, 3, 0, {-1, -1, kStyleUnderline}},
-    {"title line", 15, 5, 0, {-1, -1, kStyleReverse}},
-    {"plain text on the form", 0, 7, 0, {-1, -1, 0}},
-    {"bright text on the form", 15, 1, 0, {-1, -1, kStyleBold}},
-    {"reverse cell", 0, 7, tk::kAttrReverse, {-1, -1, kStyleReverse}},
+    {"colours alone leave nothing", {U'x', 0, 14}, {-1, -1, 0}},
+    {"the monochrome fallback is shown", {U'x', 0, 11, 0, kMarked}, {-1, -1, kStyleUnderline}},
+    {"bright text is bold", {U'x', 15, 1}, {-1, -1, kStyleBold}},
+    {"but not where the fallback marks the cell",
+     {U'x', 15, 5, 0, {.monochrome = tk::kAttrReverse}},
+     {-1, -1, kStyleReverse}},
+    {"the cell's own attributes stay",
+     {U'x', 0, 7, tk::kAttrReverse, {.monochrome = tk::kAttrBold}},
+     {-1, -1, kStyleReverse | kStyleBold}},
+    {"the 8-colour fallback is left out",
+     {U'x', 0, 7, 0, {.eightColors = tk::kAttrReverse}},
+     {-1, -1, 0}},
 };
 
-TEST(MapCellStyle, WithoutColorAttributesKeepControlsApart) {
+TEST(MapCellStyle, WithoutColorTheFallbackStandsForTheColours) {
   for (const auto& c : kMonochromeCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(MapCellStyle(c.fg, c.bg, c.attrs, ColorDepth::None), c.expected);
-  }
-}
-
-// On every depth the focused field, the other fields and the title line
-// must look different from each other and from the plain form.
-TEST(MapCellStyle, FocusedFieldFieldsAndTitleStayDistinguishable) {
-  struct Role {
-    std::int16_t fg;
-    std::int16_t bg;
-  };
-  constexpr Role kRoles[] = {{0, 14}, {0, 11}, {15, 5}, {0, 7}};
-  for (const ColorDepth depth : {ColorDepth::Sixteen, ColorDepth::Eight, ColorDepth::None}) {
-    SCOPED_TRACE(static_cast<int>(depth));
-    for (std::size_t a = 0; a < std::size(kRoles); ++a) {
-      for (std::size_t b = a + 1; b < std::size(kRoles); ++b) {
-        EXPECT_NE(MapCellStyle(kRoles[a].fg, kRoles[a].bg, 0, depth),
-                  MapCellStyle(kRoles[b].fg, kRoles[b].bg, 0, depth))
-            << a << " vs " << b;
-      }
-    }
+    EXPECT_EQ(MapCellStyle(c.cell, ColorDepth::None), c.expected);
   }
 }
 

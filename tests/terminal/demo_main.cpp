@@ -3,12 +3,10 @@
 // size, and shows a notice while the terminal is too small; Ctrl+G rings the
 // bell and Ctrl+C ends it. With --form yes it runs a tiny toolkit form instead: a text field, a
 // button that copies the field into a label, and the toolkit's own loop.
-//   terminal_demo [--pid-file PATH] [--throw-on CHAR] [--hide-cursor yes] [--form yes]
-#include <unistd.h>
+//   terminal_demo [--throw-on CHAR] [--hide-cursor yes] [--form yes]
 
 #include <clocale>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +22,11 @@ constexpr std::int16_t kMinColumns = 40;
 constexpr std::int16_t kFormBack = 7;
 constexpr std::int16_t kFieldBack = 14;
 constexpr std::int16_t kTitleBack = 5;
+// Without colour the title line is reversed and the field reversed and bold.
+constexpr tk::ColorFallback kTitleFallback{.monochrome = tk::kAttrReverse};
+constexpr tk::ColorFallback kFieldFallback{.monochrome = tk::kAttrReverse | tk::kAttrBold};
 
 struct Options {
-  std::string pidFile;
   char32_t throwOn = 0;
   bool hideCursor = false;
   bool form = false;
@@ -36,8 +36,6 @@ Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
-    if (name == "--pid-file")
-      options.pidFile = argv[i + 1];
     if (name == "--throw-on")
       options.throwOn = static_cast<unsigned char>(argv[i + 1][0]);
     if (name == "--form")
@@ -116,15 +114,15 @@ tk::CursorState Draw(tk::CellGrid& grid, tk::TerminalSize size, const DemoState&
   const std::int16_t lines = kMinLines;
   const std::int16_t columns = kMinColumns;
   grid.FillRect(0, 0, lines, columns, tk::Cell{U' ', 0, kFormBack, 0});
-  grid.FillRect(0, 0, 1, columns, tk::Cell{U' ', 15, kTitleBack, 0});
-  grid.PutText(0, 1, "Terminal demo", 15, kTitleBack);
+  grid.FillRect(0, 0, 1, columns, tk::Cell{U' ', 15, kTitleBack, 0, kTitleFallback});
+  grid.PutText(0, 1, "Terminal demo", 15, kTitleBack, 0, kTitleFallback);
   DrawBox(grid, lines, columns);
   grid.PutText(3, 2, "Typed:", 0, kFormBack);
-  grid.FillRect(3, 9, 1, 28, tk::Cell{U' ', 0, kFieldBack, 0});
+  grid.FillRect(3, 9, 1, 28, tk::Cell{U' ', 0, kFieldBack, 0, kFieldFallback});
   std::string typed;
   for (char32_t ch : state.typed)
     tk::AppendUtf8(typed, ch);
-  grid.PutText(3, 9, typed, 0, kFieldBack);
+  grid.PutText(3, 9, typed, 0, kFieldBack, 0, kFieldFallback);
   grid.PutText(5, 2, "Last: " + state.lastEvent, 0, kFormBack);
   grid.PutText(7, 2, "Size: " + std::to_string(size.columns) + "x" + std::to_string(size.lines), 0,
                kFormBack);
@@ -155,6 +153,9 @@ void Apply(const tk::Event& event, DemoState& state, const Options& options, tk:
     state.typed.pop_back();
 }
 
+constexpr tk::Background kInputBack{11, {.monochrome = tk::kAttrUnderline}};
+constexpr tk::Background kFocusedInputBack{kFieldBack, kFieldFallback};
+
 class DemoForm : public tk::Form {
  public:
   explicit DemoForm(tk::Application& app)
@@ -168,7 +169,7 @@ class DemoForm : public tk::Form {
     Place(lblText, 1, 1, 6, 0);
     lblText.caption = "&Text:";
     Place(txtInput, 1, 8, 20, 1);
-    txtInput.backColor = 11;
+    txtInput.SetBackground(kInputBack);
     Place(cmdPress, 3, 8, 12, 2);
     cmdPress.height = 3;
     cmdPress.caption = "&Press";
@@ -178,8 +179,8 @@ class DemoForm : public tk::Form {
       ++presses_;
       lblResult.caption = "Presses: " + std::to_string(presses_) + " text: " + txtInput.Text();
     };
-    txtInput.onGotFocus = [this] { txtInput.backColor = 14; };
-    txtInput.onLostFocus = [this] { txtInput.backColor = 11; };
+    txtInput.onGotFocus = [this] { txtInput.SetBackground(kFocusedInputBack); };
+    txtInput.onLostFocus = [this] { txtInput.SetBackground(kInputBack); };
     onLoad = [this] { SetFocus(txtInput); };
   }
 
@@ -218,8 +219,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
     return 1;
   }
-  if (!options.pidFile.empty())
-    std::ofstream(options.pidFile) << getpid() << "\n";
   if (options.form)
     return RunForm(*backend);
   DemoState state;

@@ -14,10 +14,15 @@
 #include <filesystem>
 #include <string>
 
-#include "tmux_pane.h"
+#include "demo_pane.h"
 
-namespace term::testing {
 namespace {
+
+using testsupport::PaneOptions;
+using testsupport::PollUntil;
+using testsupport::Quote;
+using testsupport::RunCommand;
+using testsupport::TmuxAvailable;
 
 namespace fs = std::filesystem;
 
@@ -143,10 +148,10 @@ TEST_F(TerminalE2eTmux, ResizeBelowTheMinimumAndBackKeepsTheState) {
   ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
   pane.Type("c6h12o6");
   ASSERT_TRUE(pane.WaitForScreen("Typed: c6h12o6")) << pane.Screen();
-  pane.Tmux("resize-window -t demo -x 30 -y 8");
+  pane.Resize(30, 8);
   ASSERT_TRUE(pane.WaitForScreen("Terminal too small")) << pane.Screen();
   EXPECT_EQ(pane.Screen().find("Terminal demo"), std::string::npos);
-  pane.Tmux("resize-window -t demo -x 100 -y 30");
+  pane.Resize(100, 30);
   ASSERT_TRUE(pane.WaitForScreen("Size: 100x30")) << pane.Screen();
   const std::string screen = pane.Screen();
   EXPECT_NE(screen.find("Typed: c6h12o6"), std::string::npos) << screen;
@@ -204,7 +209,7 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
     const std::string modes =
         "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}";
     EXPECT_EQ(pane.Display(modes), c.hideCursor ? "1 0 1 1\n" : "1 1 1 1\n");
-    const pid_t pid = pane.DemoPid();
+    const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
     if (c.signal != 0) {
       ASSERT_EQ(kill(pid, c.signal), 0) << std::strerror(errno);
@@ -219,7 +224,7 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
 }
 
 TEST_F(TerminalE2eTmux, CtrlZSuspendsAndResumeRedraws) {
-  PaneOptions options;
+  PaneOptions options = OnTerminal("xterm-256color");
   options.jobControl = true;
   DemoPane pane(options);
   ASSERT_TRUE(pane.WaitForScreen("Terminal demo")) << pane.Screen();
@@ -296,7 +301,7 @@ TEST(TerminalDemoStart, EndsWhenTheTerminalIsGoneAndHangUpIsIgnored) {
 }
 
 TEST_F(TerminalE2eTmux, CtrlZDoesNotStopWhereStoppingIsIgnored) {
-  PaneOptions options;
+  PaneOptions options = OnTerminal("xterm-256color");
   options.jobControl = true;
   options.ignoreStop = true;
   DemoPane pane(options);
@@ -329,4 +334,3 @@ TEST_F(TerminalE2eTmux, LineDrawingWithoutUtf8) {
 }
 
 }  // namespace
-}  // namespace term::testing

@@ -4,72 +4,19 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "tmux_pane.h"
+#include "demo_pane.h"
+#include "toolkit/utf8.h"
 
-namespace term::testing {
 namespace {
 
+using testsupport::PaneOptions;
+using testsupport::PollUntil;
+using testsupport::TmuxAvailable;
+
 constexpr const char* kFormArgs = "--form yes";
-
-// 1-based line and column of the first cell of `text` on the screen.
-struct ScreenPosition {
-  int line = 0;
-  int column = 0;
-};
-
-std::optional<ScreenPosition> Find(const std::string& screen, const std::string& text) {
-  int line = 1;
-  std::size_t start = 0;
-  while (start <= screen.size()) {
-    const std::size_t end = screen.find('\n', start);
-    const std::string row = screen.substr(start, end == std::string::npos ? end : end - start);
-    if (const std::size_t at = row.find(text); at != std::string::npos) {
-      // Columns count characters, not bytes: skip UTF-8 continuation bytes.
-      int column = 1;
-      for (std::size_t i = 0; i < at; ++i) {
-        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80)
-          ++column;
-      }
-      return ScreenPosition{line, column};
-    }
-    if (end == std::string::npos)
-      break;
-    start = end + 1;
-    ++line;
-  }
-  return std::nullopt;
-}
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-    hex += ' ';
-  }
-  return hex;
-}
-
-// A left-button click at a 1-based cell in the mouse encoding of `term`.
-void Click(const DemoPane& pane, const std::string& term, ScreenPosition at) {
-  if (term == "xterm-256color") {
-    const std::string cell = std::to_string(at.column) + ";" + std::to_string(at.line);
-    pane.Bytes(Hex("\033[<0;" + cell + "M"));
-    pane.Bytes(Hex("\033[<0;" + cell + "m"));
-    return;
-  }
-  const auto x10 = [&](int button) {
-    return std::string("\033[M") + static_cast<char>(32 + button) +
-           static_cast<char>(32 + at.column) + static_cast<char>(32 + at.line);
-  };
-  pane.Bytes(Hex(x10(0)));
-  pane.Bytes(Hex(x10(3)));
-}
 
 class FormE2e : public ::testing::TestWithParam<const char*> {
  protected:
@@ -106,19 +53,19 @@ INSTANTIATE_TEST_SUITE_P(Terminals, FormE2e,
 class FormE2eTmux : public FormE2e {};
 
 TEST_P(FormE2eTmux, MouseClicksFocusTheFieldAndPressTheButton) {
-  const std::string term = GetParam();
+  const bool sgr = std::string(GetParam()) == "xterm-256color";
   DemoPane pane(OnTerminal(GetParam(), kFormArgs));
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   pane.Type("ab");
   ASSERT_TRUE(pane.WaitForScreen("Text:  ab")) << pane.Screen();
-  const auto button = Find(pane.Screen(), "Press ");
-  ASSERT_TRUE(button.has_value()) << pane.Screen();
-  Click(pane, term, *button);
+  const testsupport::CellPosition button = testsupport::Find(pane.Screen(), "Press ");
+  ASSERT_GE(button.line, 0) << pane.Screen();
+  pane.Click(button.line, button.column, sgr);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 1 text: ab")) << pane.Screen();
   // The focus went to the button; a click on the field brings it back there.
-  const auto field = Find(pane.Screen(), "Text:  ab");
-  ASSERT_TRUE(field.has_value());
-  Click(pane, term, ScreenPosition{field->line, field->column + 9});
+  const testsupport::CellPosition field = testsupport::Find(pane.Screen(), "Text:  ab");
+  ASSERT_GE(field.line, 0) << pane.Screen();
+  pane.Click(field.line, field.column + 9, sgr);
   pane.Type("c");
   EXPECT_TRUE(pane.WaitForScreen("Text:  abc")) << pane.Screen();
 }
@@ -139,11 +86,11 @@ TEST_F(FormE2eSizes, TooSmallShowsTheNoticeAndGrowingBackKeepsTheText) {
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   pane.Type("c6h12o6");
   ASSERT_TRUE(pane.WaitForScreen("Text:  c6h12o6")) << pane.Screen();
-  pane.Tmux("resize-window -t demo -x 60 -y 20");
+  pane.Resize(60, 20);
   ASSERT_TRUE(pane.WaitForScreen("at least 80 x 24")) << pane.Screen();
   EXPECT_EQ(pane.Screen().find("Presses"), std::string::npos);
   pane.Type("x");  // ignored while the notice stands
-  pane.Tmux("resize-window -t demo -x 80 -y 25");
+  pane.Resize(80, 25);
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
   const std::string screen = pane.Screen();
   EXPECT_NE(screen.find("Text:  c6h12o6 "), std::string::npos) << screen;
@@ -164,10 +111,7 @@ std::vector<std::string> Lines(const std::string& screen) {
 }
 
 std::size_t CodePoints(const std::string& utf8) {
-  std::size_t count = 0;
-  for (unsigned char byte : utf8)
-    count += (byte & 0xC0) != 0x80 ? 1 : 0;
-  return count;
+  return tk::DecodeUtf8(utf8).size();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -228,7 +172,7 @@ TEST_F(FormE2eSizes, ControlMenuCloseEndsAndRestores) {
 TEST_F(FormE2eSizes, SigtermInTheToolkitLoopRestores) {
   DemoPane pane(OnTerminal("xterm-256color", kFormArgs));
   ASSERT_TRUE(pane.WaitForScreen("Presses: 0")) << pane.Screen();
-  const pid_t pid = pane.DemoPid();
+  const pid_t pid = pane.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0) << std::strerror(errno);
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
@@ -238,4 +182,3 @@ TEST_F(FormE2eSizes, SigtermInTheToolkitLoopRestores) {
 }
 
 }  // namespace
-}  // namespace term::testing

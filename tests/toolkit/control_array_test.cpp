@@ -14,7 +14,7 @@ struct ArrayHarness : Harness {
     first.left = 6;
     first.width = 11;
     first.height = 1;
-    first.backColor = 3;
+    first.SetBackground({3, {.monochrome = kAttrUnderline}});
     first.foreColor = 1;
     first.tabIndex = 6;
     first.SetText("1");
@@ -48,6 +48,7 @@ TEST(ControlArray, LoadCopiesElementZeroHiddenAndLastInTabOrder) {
   EXPECT_EQ(second.width, 11);
   EXPECT_EQ(second.height, 1);
   EXPECT_EQ(second.backColor, 3);
+  EXPECT_EQ(second.fallback.monochrome, kAttrUnderline);
   EXPECT_EQ(second.foreColor, 1);
   EXPECT_FALSE(second.visible);
   EXPECT_EQ(second.tabIndex, 7);

@@ -216,6 +216,58 @@ TEST(Painter, ActiveFormWithControlBoxUsesFrameBackColour) {
   EXPECT_EQ(h.screen.CellAt(5, 35).fg, 1);
 }
 
+// Each cell carries the fallback of whatever gave it its colours: the
+// highlighted frame the application's, the interior, the surface and an
+// inactive frame the form's, a control every cell it paints.
+TEST(Painter, CellsCarryTheFallbackOfWhatPaintedThem) {
+  constexpr ColorFallback kFrame{.monochrome = kAttrReverse};
+  constexpr ColorFallback kForm{.eightColors = kAttrBold};
+  constexpr ColorFallback kField{.eightColors = kAttrReverse, .monochrome = kAttrUnderline};
+  constexpr ColorFallback kButton{.monochrome = kAttrBold};
+  Harness h;
+  h.app.SetFrameBackColor(5, kFrame);
+  h.form.fallback = kForm;
+  h.form.txtCount.SetBackground({3, kField});
+  h.form.cmdGo.fallback = kButton;
+  h.form.onLoad = [&] {
+    h.form.txtCount.SetText("42");
+    h.form.currentY = 11;
+    h.form.Print("drawn");
+  };
+  h.app.Start(h.form);
+  struct Case {
+    const char* what;
+    std::int16_t line;
+    std::int16_t column;
+    ColorFallback expected;
+  };
+  const Case cases[] = {
+      {"title line", 2, 40, kFrame},
+      {"left border", 9, 10, kFrame},
+      {"interior", 12, 40, kForm},
+      {"surface text", kTop + 11, kLeft, kForm},
+      {"field text", kTop + 3, kLeft + 8, kField},
+      {"field blank", kTop + 3, kLeft + 13, kField},
+      {"button border", kTop + 6, kLeft + 2, kButton},
+      {"button caption", kTop + 7, kLeft + 7, kButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(h.screen.CellAt(c.line, c.column).fallback, c.expected);
+  }
+  EXPECT_EQ(h.screen.TextAt(kTop + 3, kLeft + 8, 2), "42");
+  EXPECT_EQ(h.screen.TextAt(kTop + 11, kLeft, 5), "drawn");
+
+  Form dialog(h.app);
+  dialog.controlBox = false;
+  dialog.top = 20;
+  dialog.height = 3;
+  dialog.Show();
+  h.screen.Press(Key::Up);
+  h.Run();
+  EXPECT_EQ(h.screen.CellAt(2, 40).fallback, kForm) << "inactive: the form's own fallback";
+}
+
 TEST(Painter, FrameBackColourDefaultsToBlack) {
   Harness h;
   h.app.Start(h.form);

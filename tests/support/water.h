@@ -1,26 +1,27 @@
 #pragma once
 
 #include "chem/composition.h"
-#include "chem/element_table.h"
+#include "chem/weights.h"
 
-namespace testing_support {
+namespace testsupport {
 
-// Row 0 "H  " with count 2 and row 1 "O  " with count 1, with their masses
-// from the element table, as the form stores them.
-inline chem::RowTable HydrogenPeroxideRows() {
+// Water: row 0 "H  " with count 2 and row 1 "O  " with count 1, with their
+// masses looked up in `weights`, as the form stores them.
+inline chem::RowTable WaterRows(const chem::WeightsTable& weights = chem::ClassicWeights()) {
   chem::RowTable table;
   table.Symbol[0] = "H  ";
   table.Count[0] = 2;
   table.Symbol[1] = "O  ";
   table.Count[1] = 1;
   for (std::size_t row = 0; row < 2; ++row) {
-    chem::LookupSymbol(table.Symbol[row], table.AtomicMass[row], table.MassUncertainty[row]);
+    chem::LookupSymbol(weights, table.Symbol[row], table.AtomicMass[row],
+                       table.MassUncertainty[row]);
   }
   return table;
 }
 
-// The printed listing of those rows with "." as the decimal separator.
-inline constexpr const char* kHydrogenPeroxideListing =
+// The printed listing of those rows, built-in weights, "." as the decimal separator.
+inline constexpr const char* kWaterListing =
     "Element    Number     % Composition     Atomic Mass\n"
     "_______  __________  _______________   ______________\n"
     "  H      2           11.1898(8)          1.00794(7)\n"
@@ -30,4 +31,4 @@ inline constexpr const char* kHydrogenPeroxideListing =
     "\n"
     "\n";
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -1,6 +1,6 @@
-#include "recording_printer.h"
+#include "support/recording_printer.h"
 
-namespace testing_support {
+namespace testsupport {
 
 bool RecordingPrinter::Accept() {
   ++calls_;
@@ -30,4 +30,4 @@ bool RecordingPrinter::EndDocument() {
   return true;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -6,10 +6,11 @@
 
 #include "printer/printer.h"
 
-namespace testing_support {
+namespace testsupport {
 
 // An in-memory Printer: records the bytes written and the calls made, and can
-// be told to fail its n-th call (Write or EndDocument, counted from 1).
+// be told to fail one call (Write or EndDocument, counted from 1 over the
+// printer's life); the calls after it succeed again.
 class RecordingPrinter : public printer::Printer {
  public:
   static constexpr std::int32_t kNeverFail = 0;
@@ -18,6 +19,10 @@ class RecordingPrinter : public printer::Printer {
 
   bool Write(std::string_view text) override;
   bool EndDocument() override;
+
+  // The call numbered `call` fails; kNeverFail: none does.
+  void FailCall(std::int32_t call) { failingCall_ = call; }
+  void FailNextCall() { failingCall_ = calls_ + 1; }
 
   const std::string& bytes() const { return bytes_; }
   std::int32_t calls() const { return calls_; }
@@ -37,4 +42,4 @@ class RecordingPrinter : public printer::Printer {
   bool writtenAfterEnd_ = false;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

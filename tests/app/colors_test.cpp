@@ -1,0 +1,129 @@
+#include <iterator>
+#include <vector>
+
+#include "main_form_fixture.h"
+#include "terminal/color_map.h"
+
+namespace {
+
+using term::CellStyle;
+using term::ColorDepth;
+using term::kStyleBold;
+using term::kStyleReverse;
+using term::kStyleUnderline;
+
+// A part of the screen by a cell of it, in terminal coordinates, and what a
+// terminal of each depth shows there. Curses colours: 0 black, 3 yellow,
+// 5 magenta, 6 cyan, 7 white; 8..15 bright.
+struct Part {
+  const char* what;
+  std::int16_t line;
+  std::int16_t column;
+  CellStyle sixteen;
+  CellStyle eight;
+  CellStyle none;
+};
+
+// The start screen: the focus in txtElement(0).
+constexpr Part kMainFormParts[] = {
+    {"title line", 0, 5, {15, 5, 0}, {7, 5, kStyleBold}, {-1, -1, kStyleReverse}},
+    {"focused element field", 3, 2, {0, 11, 0}, {0, 3, 0}, {-1, -1, kStyleReverse | kStyleBold}},
+    {"element field", 5, 2, {0, 14, 0}, {0, 6, kStyleReverse}, {-1, -1, kStyleUnderline}},
+    {"number field", 3, 12, {0, 6, 0}, {0, 6, 0}, {-1, -1, kStyleUnderline}},
+    {"heading on the form", 2, 3, {0, 7, 0}, {0, 7, 0}, {-1, -1, 0}},
+};
+
+CellStyle Expected(const Part& part, ColorDepth depth) {
+  switch (depth) {
+    case ColorDepth::Sixteen:
+      return part.sixteen;
+    case ColorDepth::Eight:
+      return part.eight;
+    case ColorDepth::None:
+      break;
+  }
+  return part.none;
+}
+
+constexpr ColorDepth kDepths[] = {ColorDepth::Sixteen, ColorDepth::Eight, ColorDepth::None};
+
+class ColorsTest : public MainFormTest {
+ protected:
+  CellStyle Shown(std::int16_t line, std::int16_t column, ColorDepth depth) const {
+    return term::MapCellStyle(screen_->CellAt(line, column), depth);
+  }
+};
+
+TEST_F(ColorsTest, EachPartOfTheMainFormLooksAsItsColourTableSays) {
+  Start();
+  for (const ColorDepth depth : kDepths) {
+    for (const Part& part : kMainFormParts) {
+      SCOPED_TRACE(std::string(part.what) + " at depth " + std::to_string(static_cast<int>(depth)));
+      EXPECT_EQ(Shown(part.line, part.column, depth), Expected(part, depth));
+    }
+  }
+}
+
+// With colours the focused field, the element fields, the number fields, the
+// title line and the form's text all look different; without colour the two
+// kinds of field share their underline.
+TEST_F(ColorsTest, FieldsTitleAndFormStayDistinguishableOnEveryDepth) {
+  Start();
+  for (const ColorDepth depth : kDepths) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    for (std::size_t a = 0; a < std::size(kMainFormParts); ++a) {
+      for (std::size_t b = a + 1; b < std::size(kMainFormParts); ++b) {
+        const Part& first = kMainFormParts[a];
+        const Part& second = kMainFormParts[b];
+        const bool bothFields = std::string(first.what) == "element field" &&
+                                std::string(second.what) == "number field";
+        if (depth == ColorDepth::None && bothFields)
+          continue;
+        EXPECT_NE(Shown(first.line, first.column, depth), Shown(second.line, second.column, depth))
+            << first.what << " vs " << second.what;
+      }
+    }
+  }
+}
+
+TEST_F(ColorsTest, FieldsKeepTheirLookAfterTheFocusLeaves) {
+  Start();
+  Type("h\t");
+  ASSERT_EQ(Focused(), "txtNumber(0)");
+  for (const ColorDepth depth : kDepths) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    EXPECT_EQ(Shown(3, 2, depth), Expected(kMainFormParts[2], depth)) << "txtElement(0), left";
+    EXPECT_EQ(Shown(3, 12, depth), Expected(kMainFormParts[1], depth)) << "txtNumber(0), focused";
+  }
+}
+
+// The About box stands out as a whole where colours are missing.
+constexpr Part kAboutParts[] = {
+    {"box", 4, 29, {0, 11, 0}, {0, 3, 0}, {-1, -1, kStyleReverse | kStyleBold}},
+    {"version line", 5, 40, {4, 13, 0}, {4, 5, 0}, {-1, -1, kStyleReverse}},
+    {"credit", 7, 31, {4, 14, 0}, {4, 6, 0}, {-1, -1, kStyleUnderline}},
+    {"OK button", 14, 39, {0, 6, 0}, {0, 6, 0}, {-1, -1, kStyleUnderline}},
+};
+
+TEST_F(ColorsTest, TheAboutBoxLooksAsItsColourTableSays) {
+  Start();
+  std::vector<tk::Cell> cells;
+  screen_->SetIdleHook([&] {
+    if (cells.empty() && screen_->Dump().find("Quantora 1.0") != std::string::npos) {
+      for (const Part& part : kAboutParts)
+        cells.push_back(screen_->CellAt(part.line, part.column));
+      screen_->Press(tk::Key::Enter);
+    }
+  });
+  Alt('a');
+  ASSERT_EQ(cells.size(), std::size(kAboutParts)) << Dump();
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const Part& part = kAboutParts[k];
+    for (const ColorDepth depth : kDepths) {
+      SCOPED_TRACE(std::string(part.what) + " at depth " + std::to_string(static_cast<int>(depth)));
+      EXPECT_EQ(term::MapCellStyle(cells[k], depth), Expected(part, depth));
+    }
+  }
+}
+
+}  // namespace
