@@ -196,5 +196,18 @@ TEST(MachineFormatsTest, JsonKeepsTheKeysInOrderAndEmptyInputIsAnEmptyArray) {
   EXPECT_EQ(Json::parse(none.out), Json::array());
 }
 
+// Bytes that are not UTF-8 cannot go into a JSON string as they are: the
+// entry is still written, with U+FFFD in their place, and the error names the byte.
+TEST(MachineFormatsTest, JsonReplacesBytesThatAreNotUtf8) {
+  const RunResult run = RunQuantora({"--json"}, RunOptions().WithInput("H2\xFFO\nH2O\n"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quantora: H2\xFFO: unexpected byte 0xFF at column 3\n");
+  const Json document = Json::parse(run.out);
+  ASSERT_EQ(document.size(), 2u);
+  EXPECT_EQ(document[0].at("formula"), "H2\xEF\xBF\xBDO");
+  EXPECT_EQ(document[0].at("error"), "unexpected byte 0xFF at column 3");
+  EXPECT_EQ(document[1].at("concise"), "18.0153(3)");
+}
+
 }  // namespace
 }  // namespace cli_test
