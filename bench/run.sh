@@ -84,6 +84,10 @@ fi
   --floor-spread "$bench_dir/floor_spread" \
   "$build_dir/src/quantora" "$bench_dir/floor_frame" "$bench_dir/floor_echo" >>"$rows"
 
+# The command line beside python3-periodictable; there the floor column holds
+# periodictable's figure and the ratio is how many times faster quantora is.
+"$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
 while IFS=$'\t' read -r figure value floor ratio target verdict; do

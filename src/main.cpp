@@ -1,9 +1,15 @@
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "chem/formula.h"
 #include "chem/weights.h"
+#include "cli/command_line.h"
+#include "cli/options.h"
+#include "cli/row_filling.h"
 #include "mainform/display_form.h"
 #include "printer/cups_printer.h"
 #include "terminal/curses_backend.h"
@@ -11,45 +17,89 @@
 
 namespace {
 
-// QUANTORA_WEIGHTS names the table of atomic weights; unset or empty means
-// the built-in one. An unknown name is reported before curses starts.
-const chem::WeightsTable* WeightsFromEnvironment() {
-  const char* id = std::getenv("QUANTORA_WEIGHTS");
-  if (id == nullptr || *id == '\0')
-    return &chem::ClassicWeights();
-  const chem::WeightsTable* weights = chem::FindWeights(id);
-  if (weights == nullptr) {
-    std::string valid;
-    for (const chem::WeightsTable* table : chem::AllWeights())
-      valid += (valid.empty() ? "" : ", ") + std::string(table->id);
-    std::fprintf(stderr, "quantora: unknown weights table '%s' (valid: %s)\n", id, valid.c_str());
+// Rows for the form to start with, from --edit.
+struct Prefill {
+  std::string_view formula;
+  chem::RowTable rows;
+  std::int16_t lastRow = -1;
+};
+
+// The lines the rows need, as the form's layout switch counts them (a
+// terminal too narrow gets the form's size notice, as at any start). The
+// terminal is given back before the message, so that it stays readable.
+bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill& prefill) {
+  const auto rowCount = static_cast<std::int16_t>(prefill.lastRow + 1);
+  const std::int16_t lines = mainform::DisplayForm::LinesForRows(rowCount);
+  const tk::TerminalSize size = terminal->Size();
+  if (size.lines >= lines) {
+    return true;
   }
-  return weights;
+  terminal.reset();
+  std::fprintf(stderr, "quantora: %.*s: %d rows need a terminal of %d x %d, not %d x %d\n",
+               static_cast<int>(prefill.formula.size()), prefill.formula.data(), rowCount,
+               tk::kTextColumns, lines, size.columns, size.lines);
+  return false;
 }
 
-int RunMainForm(const chem::WeightsTable& weights) {
+int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
     std::fprintf(stderr, "quantora: %s\n", error.c_str());
     return 1;
   }
+  if (prefill != nullptr && !TerminalFits(terminal, *prefill)) {
+    return cli::kUsageStatus;
+  }
   tk::Application app(*terminal);
   printer::CupsPrinter printer;
   // A print gives up at once when the program is asked to end.
   printer.GiveUpWhen([&terminal] { return terminal->EndRequested(); });
   mainform::DisplayForm frmDisplay(app, printer, weights);
+  if (prefill != nullptr) {
+    frmDisplay.FillRowsOnLoad(prefill->rows, prefill->lastRow);
+  }
   return app.Run(frmDisplay);
+}
+
+// A formula that cannot fill the form is refused before curses starts.
+int RunEdit(const chem::WeightsTable& weights, std::string_view formula) {
+  const chem::ParsedFormula parsed = chem::ParseFormula(formula);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "quantora: %.*s: %s\n", static_cast<int>(formula.size()), formula.data(),
+                 parsed.error.message.c_str());
+    return cli::kUsageStatus;
+  }
+  Prefill prefill;
+  prefill.formula = formula;
+  prefill.lastRow = cli::FillRowTable(parsed.rows, weights, prefill.rows);
+  return RunForm(weights, &prefill);
 }
 
 }  // namespace
 
-int main() {
+// The command line reads only the locale's characters, messages and decimal
+// separator, which spares a one-formula run loading the other categories;
+// the form takes the whole locale before curses starts.
+int main(int argc, char** argv) {
+  for (int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
+    std::setlocale(category, "");
+  }
+  const cli::Invocation invocation = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
+  switch (invocation.action) {
+    case cli::Action::kExit:
+      return invocation.exitStatus;
+    case cli::Action::kEvaluate:
+      return cli::Run(invocation);
+    case cli::Action::kEdit:
+    case cli::Action::kForm:
+      break;
+  }
   std::setlocale(LC_ALL, "");
-  const chem::WeightsTable* weights = WeightsFromEnvironment();
-  if (weights == nullptr)
-    return 2;
-  const int status = RunMainForm(*weights);
+  const int status = invocation.action == cli::Action::kEdit
+                         ? RunEdit(*invocation.weights, invocation.editFormula)
+                         : RunForm(*invocation.weights, nullptr);
+  // The form ended by a termination signal ends the program by it too.
   term::CursesBackend::EndByQuitSignal();
   return status;
 }

@@ -29,17 +29,20 @@ void SumRows(RowTable& table, std::int16_t lastRow, CompositionResult& result) {
 }
 
 // The row's relative variance and the total's are added as if independent.
-FormattedValue FormatPercent(const RowTable& table, std::size_t i, const CompositionResult& sums,
-                             const ResultTargets& targets, char decimalChar) {
+void SetPercent(const RowTable& table, std::size_t i, const CompositionResult& sums,
+                const ResultTargets& targets, char decimalChar, RowResult& result) {
   const double percent = table.RowMass[i] / sums.totalMass * kWholePercent;
+  result.percentValue = percent;
   if (percent == kWholePercent) {
-    return FormattedValue{"100", targets.hundredColumn};
+    result.percent = FormattedValue{"100", targets.hundredColumn};
+    return;
   }
   const double rowMass = table.RowMass[i];
-  const auto percentUncertainty = static_cast<float>(
+  result.percentUncertainty = static_cast<float>(
       percent * std::sqrt(static_cast<double>(table.RowVariance[i]) / (rowMass * rowMass) +
                           sums.totalVariance / (sums.totalMass * sums.totalMass)));
-  return FormatWithUncertainty(percent, percentUncertainty, targets.percent, decimalChar);
+  result.percent =
+      FormatWithUncertainty(percent, result.percentUncertainty, targets.percent, decimalChar);
 }
 
 }  // namespace
@@ -67,14 +70,28 @@ bool RowTable::Counts(std::int16_t row) const {
   return Symbol[i] != kBlankSymbol && Count[i] > 0;
 }
 
+CompositionResult SumComposition(RowTable& table, std::int16_t lastRow) {
+  CompositionResult result;
+  SumRows(table, LastUsableRow(lastRow), result);
+  return result;
+}
+
+FormattedValue FormatMolarMass(const CompositionResult& sums, const ResultTargets& targets,
+                               char decimalChar) {
+  if (!sums.anyCounted) {
+    return {};
+  }
+  return FormatWithUncertainty(sums.totalMass, std::sqrt(sums.totalVariance), targets.mass,
+                               decimalChar);
+}
+
 CompositionResult ComputeComposition(RowTable& table, std::int16_t lastRow,
                                      const ResultTargets& targets, char decimalChar) {
-  CompositionResult result;
-  const std::int16_t last = LastUsableRow(lastRow);
-  SumRows(table, last, result);
+  CompositionResult result = SumComposition(table, lastRow);
   if (!result.anyCounted) {
     return result;
   }
+  const std::int16_t last = LastUsableRow(lastRow);
   for (std::int16_t row = 0; row <= last; ++row) {
     if (!table.Counts(row)) {
       continue;
@@ -82,13 +99,12 @@ CompositionResult ComputeComposition(RowTable& table, std::int16_t lastRow,
     const auto i = static_cast<std::size_t>(row);
     RowResult rowResult;
     rowResult.row = row;
-    rowResult.percent = FormatPercent(table, i, result, targets, decimalChar);
+    SetPercent(table, i, result, targets, decimalChar, rowResult);
     rowResult.mass = FormatWithUncertainty(table.AtomicMass[i], table.MassUncertainty[i],
                                            targets.mass, decimalChar);
     result.rows.push_back(std::move(rowResult));
   }
-  result.molarMass = FormatWithUncertainty(result.totalMass, std::sqrt(result.totalVariance),
-                                           targets.mass, decimalChar);
+  result.molarMass = FormatMolarMass(result, targets, decimalChar);
   return result;
 }
 

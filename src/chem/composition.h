@@ -39,6 +39,8 @@ struct RowResult {
   std::int16_t row = 0;
   FormattedValue percent;
   FormattedValue mass;
+  double percentValue = 0.0;        // of the molar mass
+  float percentUncertainty = 0.0f;  // 0 for a row holding the whole mass
 };
 
 struct CompositionResult {
@@ -60,5 +62,12 @@ float RowVarianceOf(float massUncertainty, std::int32_t count);
 // returns the formatted percent, atomic mass and molar mass texts.
 CompositionResult ComputeComposition(RowTable& table, std::int16_t lastRow,
                                      const ResultTargets& targets, char decimalChar);
+
+// The sums alone, for callers that need only the molar mass: RowMass and
+// RowVariance written as above, anyCounted and the totals set, no texts.
+CompositionResult SumComposition(RowTable& table, std::int16_t lastRow);
+// The molar mass text of `sums`; empty when no row counts.
+FormattedValue FormatMolarMass(const CompositionResult& sums, const ResultTargets& targets,
+                               char decimalChar);
 
 }  // namespace chem

@@ -21,6 +21,10 @@ struct ElementEntry {
 // alphabetically. No mass is 0 or negative.
 std::span<const ElementEntry> ElementEntries();
 
+// The position among ElementEntries() of the key equal to `symbol`, compared
+// as LookupSymbol compares; -1 when no key is.
+std::int16_t FindKey(std::string_view symbol);
+
 // Looks up a canonical 3-character symbol ("H  ", "Cl ", "Ala") in the
 // built-in table: the exact characters and length are compared, with no case
 // folding or trimming. A key of the table writes its mass and uncertainty.

@@ -1,5 +1,6 @@
 #include "chem/weights.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,30 @@ constexpr std::array<ElementEntry, kEntryCount> kClassicEntries{{
     {"Ser", 87.078, 0.003f},       {"Thr", 101.105, 0.004f},      {"Trp", 186.21, 0.01f},
     {"Tyr", 163.179, 0.009f},      {"Val", 99.133, 0.005f},
 }};
+
+// A key's three characters as one number, for a search by bisection.
+constexpr std::uint32_t KeyCode(std::string_view key) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(key[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(key[1])) << 8 |
+         static_cast<unsigned char>(key[2]);
+}
+
+struct KeyPosition {
+  std::uint32_t code;
+  std::int16_t position;
+};
+
+// The keys sorted by their codes, computed by the compiler. Every table has
+// the same keys in the same order, so one index serves them all.
+constexpr std::array<KeyPosition, kEntryCount> kSortedKeys = [] {
+  std::array<KeyPosition, kEntryCount> keys{};
+  for (std::size_t i = 0; i < kEntryCount; ++i) {
+    keys[i] = {KeyCode(kClassicEntries[i].symbol), static_cast<std::int16_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const KeyPosition& a, const KeyPosition& b) { return a.code < b.code; });
+  return keys;
+}();
 
 constexpr std::string_view ClassicSymbolOf(std::int16_t atomicNumber) {
   return kClassicEntries[static_cast<std::size_t>(atomicNumber - 1)].symbol;
@@ -129,14 +154,25 @@ const WeightsTable* FindWeights(std::string_view id) {
   return nullptr;
 }
 
+std::int16_t FindKey(std::string_view symbol) {
+  if (symbol.size() != kBlankSymbol.size()) {
+    return -1;
+  }
+  const std::uint32_t code = KeyCode(symbol);
+  const auto* found = std::lower_bound(
+      kSortedKeys.begin(), kSortedKeys.end(), code,
+      [](const KeyPosition& key, std::uint32_t value) { return key.code < value; });
+  return found != kSortedKeys.end() && found->code == code ? found->position : std::int16_t{-1};
+}
+
 void LookupSymbol(const WeightsTable& table, std::string_view symbol, double& mass,
                   float& uncertainty) {
-  for (const ElementEntry& entry : table.entries) {
-    if (entry.symbol == symbol) {
-      mass = entry.mass;
-      uncertainty = entry.uncertainty;
-      return;
-    }
+  const std::int16_t position = FindKey(symbol);
+  if (position >= 0) {
+    const ElementEntry& entry = table.entries[static_cast<std::size_t>(position)];
+    mass = entry.mass;
+    uncertainty = entry.uncertainty;
+    return;
   }
   mass = symbol == kBlankSymbol ? 0.0 : -1.0;
 }

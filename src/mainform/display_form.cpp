@@ -189,6 +189,10 @@ void DisplayForm::Load_() {
     MoreClick();
   Show();
   SetFocus(txtElement[0]);
+  if (rowsOnLoad_) {
+    FillRows(*rowsOnLoad_, lastRowOnLoad_);
+    rowsOnLoad_.reset();
+  }
 }
 
 void DisplayForm::ResetRows() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "chem/composition.h"
@@ -51,6 +52,20 @@ class DisplayForm : public tk::Form {
   void FocusFieldOfMarker(std::int16_t marker);
   // Line of the form on which row `row` stands in the current layout.
   std::int16_t RowLine(std::int16_t row) const;
+
+  // Fills rows 0..lastRow of a loaded form from rows 0..lastRow of `rows`
+  // (symbol, count, atomic mass and uncertainty), with the field texts that
+  // typed entries leave ("H  " and "2"); later rows keep what they hold. Then
+  // draws the results and puts the focus into the first empty element field,
+  // or into txtElement(0) when every row is filled, as after Clear. More rows
+  // than the 25-line layout shows switch to the 43-line layout through the
+  // More button's own handling; the caller makes sure that the terminal has
+  // LinesForRows() lines. False, with nothing filled, when the rows do not fit.
+  bool FillRows(const chem::RowTable& rows, std::int16_t lastRow);
+  // FillRows at the end of the load sequence.
+  void FillRowsOnLoad(const chem::RowTable& rows, std::int16_t lastRow);
+  // Lines of the text screen that `rowCount` rows need: 25 or 43.
+  static std::int16_t LinesForRows(std::int16_t rowCount);
 
  private:
   void CreateControls();
@@ -104,6 +119,9 @@ class DisplayForm : public tk::Form {
   // field above it: a too-large count there gives the element field its text back.
   std::int16_t carriedLetterRow_ = -1;
   std::string elementTextBeforeCarry_;
+  // Rows for FillRows once the form has loaded.
+  std::optional<chem::RowTable> rowsOnLoad_;
+  std::int16_t lastRowOnLoad_ = -1;
 };
 
 }  // namespace mainform

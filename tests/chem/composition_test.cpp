@@ -183,5 +183,44 @@ TEST_F(CompositionTest, TraceBesideAHugeCountUsesTheSmallExponentForm) {
   ExpectFormatted(result.molarMass, {"2.5793(2)E10", 36});
 }
 
+// The percent numbers behind the texts: water's hydrogen 11.18977...(80),
+// a single row's 100 without uncertainty.
+TEST_F(CompositionTest, PercentNumbersComeWithTheirTexts) {
+  SetRow(0, "H  ", 2);
+  SetRow(1, "O  ", 1);
+  const CompositionResult water = ComputeComposition(table_, 9, kPaperTargets, '.');
+  ASSERT_EQ(water.rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(water.rows[0].percentValue, 2 * 1.00794 / 18.01528 * 100);
+  EXPECT_NEAR(water.rows[0].percentUncertainty, 0.00080, 0.000005);
+  EXPECT_DOUBLE_EQ(water.rows[1].percentValue, 15.9994 / 18.01528 * 100);
+  EXPECT_NEAR(water.rows[1].percentUncertainty, 0.0023, 0.00005);
+
+  SetRow(0, "Tc ", 10);
+  SetRow(1, "   ", 1);
+  const CompositionResult technetium = ComputeComposition(table_, 9, kPaperTargets, '.');
+  ASSERT_EQ(technetium.rows.size(), 1u);
+  EXPECT_EQ(technetium.rows[0].percentValue, 100.0);
+  EXPECT_EQ(technetium.rows[0].percentUncertainty, 0.0f);
+}
+
+// The sums alone are those of the whole computation, and so is the molar mass text.
+TEST_F(CompositionTest, SumsAloneMatchTheWholeComputation) {
+  SetRow(0, "K  ", 4);
+  SetRow(1, "Fe ", 1);
+  SetRow(2, "C  ", 6);
+  SetRow(3, "N  ", 6);
+  const CompositionResult whole = ComputeComposition(table_, 9, kPaperTargets, ',');
+  const CompositionResult sums = SumComposition(table_, 9);
+  EXPECT_TRUE(sums.anyCounted);
+  EXPECT_TRUE(sums.rows.empty());
+  EXPECT_TRUE(sums.molarMass.text.empty());
+  EXPECT_EQ(sums.totalMass, whole.totalMass);
+  EXPECT_EQ(sums.totalVariance, whole.totalVariance);
+  const FormattedValue molarMass = FormatMolarMass(sums, kPaperTargets, ',');
+  ExpectFormatted(molarMass, {whole.molarMass.text, whole.molarMass.startColumn});
+  EXPECT_EQ(molarMass.text, "368,347(7)");  // 368.34664 +- 0.00673
+  EXPECT_TRUE(FormatMolarMass(SumComposition(table_, -1), kPaperTargets, '.').text.empty());
+}
+
 }  // namespace
 }  // namespace chem

@@ -248,5 +248,17 @@ TEST(ElementTableTest, KeysAreDistinctCanonicalAndPositive) {
   }
 }
 
+TEST(FindKeyTest, EveryKeyAtItsPositionAndNothingElse) {
+  const std::span<const ElementEntry> entries = ElementEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].symbol);
+    EXPECT_EQ(FindKey(entries[i].symbol), static_cast<std::int16_t>(i));
+  }
+  for (std::string_view other : {"   ", "h  ", "CP ", "ALA", "H", "H   ", "", "Zz ", "Lrr"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(FindKey(other), -1);
+  }
+}
+
 }  // namespace
 }  // namespace chem

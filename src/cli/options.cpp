@@ -1,0 +1,271 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace cli {
+namespace {
+
+constexpr const char* kProgramName = "quantora";
+
+enum LongOnly : int {
+  kTsvOption = 256,
+  kJsonOption,
+  kPrintOption,
+  kWeightsOption,
+  kHelpOption,
+  kVersionOption
+};
+
+constexpr option kOptions[] = {
+    {"mass", no_argument, nullptr, 'm'},
+    {"tsv", no_argument, nullptr, kTsvOption},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"print", no_argument, nullptr, kPrintOption},
+    {"edit", required_argument, nullptr, 'e'},
+    {"weights", required_argument, nullptr, kWeightsOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr const char* kHelp =
+    "Usage: quantora [OPTION]... [FORMULA]...\n"
+    "Molar masses with their uncertainties, from formulas as chemists write them.\n"
+    "\n"
+    "Without arguments on a terminal, quantora starts the full-screen form.\n"
+    "Otherwise it writes, for each FORMULA, the listing that the Print button\n"
+    "sends. With no FORMULA, or where FORMULA is -, formulas are read from\n"
+    "standard input, one a line; blank lines and lines starting with # are skipped.\n"
+    "\n"
+    "  -m, --mass           only the molar mass, e.g. 34.0147(6)\n"
+    "      --tsv            a header line, then per formula: formula, molar_mass,\n"
+    "                       uncertainty, concise, error (tab-separated)\n"
+    "      --json           one JSON array with each formula's rows\n"
+    "      --print          send each listing to the default printer\n"
+    "  -e, --edit=FORMULA   start the form with the rows of FORMULA filled in\n"
+    "      --weights=TABLE  the atomic weights: classic (the default) or ciaaw-2024;\n"
+    "                       without it QUANTORA_WEIGHTS chooses\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and the atomic weights, and exit\n"
+    "\n"
+    "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
+    "a symbol or a closing bracket, (), [] and {} nest, and parts are joined by\n"
+    "\xC2\xB7, . or * with an optional coefficient: K4[Fe(CN)6]\xC2\xB7"
+    "3H2O, CaSO4.2H2O.\n"
+    "--tsv and --json write numbers with '.', the listing and --mass with the\n"
+    "locale's decimal separator.\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if a formula, the output or printing\n"
+    "failed, 2 for a usage error or a form that --edit cannot start.\n";
+
+Invocation Exit(int status) {
+  Invocation invocation;
+  invocation.action = Action::kExit;
+  invocation.exitStatus = status;
+  return invocation;
+}
+
+// Help and version are written through stdio; a full disk or a closed pipe
+// must not pass unnoticed, so SIGPIPE is ignored before they are written.
+void IgnoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+Invocation ExitAfterOutput() {
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: write error: %s\n", kProgramName, std::strerror(errno));
+    return Exit(1);
+  }
+  return Exit(0);
+}
+
+Invocation UsageError(const std::string& message) {
+  if (!message.empty()) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  }
+  std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
+  return Exit(kUsageStatus);
+}
+
+std::string ValidWeights() {
+  std::string valid;
+  for (const chem::WeightsTable* table : chem::AllWeights()) {
+    valid += (valid.empty() ? "" : ", ") + std::string(table->id);
+  }
+  return valid;
+}
+
+// The table that --weights (when given) or else QUANTORA_WEIGHTS names; unset
+// or empty means the built-in one. Null, after the message, for an unknown name.
+const chem::WeightsTable* ChosenWeights(const char* option) {
+  const char* id = option != nullptr ? option : std::getenv("QUANTORA_WEIGHTS");
+  if (id == nullptr || (option == nullptr && *id == '\0')) {
+    return &chem::ClassicWeights();
+  }
+  const chem::WeightsTable* weights = chem::FindWeights(id);
+  if (weights == nullptr) {
+    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName, id,
+                 ValidWeights().c_str());
+    if (option != nullptr) {
+      std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
+    }
+  }
+  return weights;
+}
+
+const char* FormatOption(Format format) {
+  switch (format) {
+    case Format::kMass:
+      return "--mass";
+    case Format::kTsv:
+      return "--tsv";
+    case Format::kJson:
+      return "--json";
+    case Format::kPrint:
+      return "--print";
+    case Format::kListing:
+      break;
+  }
+  return "";
+}
+
+// The options and operands in `invocation`; an empty message when they fit together.
+std::string CheckCombination(const Invocation& invocation, bool edit) {
+  if (edit && invocation.format != Format::kListing) {
+    return std::string("--edit cannot be combined with ") + FormatOption(invocation.format);
+  }
+  if (edit && !invocation.formulas.empty()) {
+    return "--edit takes its one FORMULA and no others";
+  }
+  return {};
+}
+
+// What the options said.
+struct OptionsRead {
+  Format format = Format::kListing;
+  bool edit = false;
+  std::string_view editFormula;
+  bool version = false;
+  const char* weights = nullptr;  // the --weights argument; null without one
+};
+
+Format FormatOf(int option) {
+  switch (option) {
+    case 'm':
+      return Format::kMass;
+    case kTsvOption:
+      return Format::kTsv;
+    case kJsonOption:
+      return Format::kJson;
+    case kPrintOption:
+      return Format::kPrint;
+    default:
+      return Format::kListing;
+  }
+}
+
+// Reads the options up to the operands. False when the program is to end
+// with `exit`: after --help or a usage error. --version is only noted, since
+// options after it may choose the table it names.
+bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit) {
+  optind = 1;
+  for (int option; (option = getopt_long(argc, arguments, "me:", kOptions, nullptr)) != -1;) {
+    if (option == 'e') {
+      if (read.edit) {
+        exit = UsageError("--edit takes its one FORMULA and no others");
+        return false;
+      }
+      read.edit = true;
+      read.editFormula = optarg;
+    } else if (option == kWeightsOption) {
+      read.weights = optarg;
+    } else if (option == kVersionOption) {
+      read.version = true;
+    } else if (option == kHelpOption) {
+      IgnoreBrokenPipe();
+      std::fputs(kHelp, stdout);
+      exit = ExitAfterOutput();
+      return false;
+    } else if (const Format chosen = FormatOf(option); chosen == Format::kListing) {
+      exit = UsageError({});  // getopt has named the option
+      return false;
+    } else if (read.format != Format::kListing && read.format != chosen) {
+      exit = UsageError(std::string(FormatOption(read.format)) + " and " + FormatOption(chosen) +
+                        " exclude each other");
+      return false;
+    } else {
+      read.format = chosen;
+    }
+  }
+  return true;
+}
+
+Invocation PrintVersion(const chem::WeightsTable& weights) {
+  IgnoreBrokenPipe();
+  std::printf("%s %s\nweights: %.*s\n", kProgramName, QUANTORA_VERSION,
+              static_cast<int>(weights.name.size()), weights.name.data());
+  return ExitAfterOutput();
+}
+
+// What the operands make of the options: the form, --edit or formulas.
+Invocation WithOperands(Invocation invocation, bool edit, bool stdinIsTerminal) {
+  if (const std::string conflict = CheckCombination(invocation, edit); !conflict.empty()) {
+    return UsageError(conflict);
+  }
+  if (edit) {
+    invocation.action = Action::kEdit;
+    return invocation;
+  }
+  if (invocation.formulas.empty() && stdinIsTerminal) {
+    // Only the table chosen: the form, with that table.
+    if (invocation.format == Format::kListing) {
+      invocation.action = Action::kForm;
+      return invocation;
+    }
+    return UsageError("no FORMULA given (- reads them from standard input)");
+  }
+  if (invocation.formulas.empty()) {
+    invocation.formulas.push_back("-");
+  }
+  invocation.action = Action::kEvaluate;
+  return invocation;
+}
+
+}  // namespace
+
+Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
+  // getopt names the program by argv[0]; its messages say "quantora" however it was started.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string name = kProgramName;
+  if (argc > 0) {
+    arguments[0] = name.data();
+  }
+  OptionsRead read;
+  Invocation exit;
+  if (argc > 1 && !ReadOptions(argc, arguments.data(), read, exit)) {
+    return exit;
+  }
+  Invocation invocation;
+  invocation.weights = ChosenWeights(read.weights);
+  if (invocation.weights == nullptr) {
+    return Exit(kUsageStatus);
+  }
+  if (read.version) {
+    return PrintVersion(*invocation.weights);
+  }
+  invocation.format = read.format;
+  invocation.editFormula = read.editFormula;
+  for (int i = argc > 1 ? optind : argc; i < argc; ++i) {
+    invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
+  }
+  return WithOperands(std::move(invocation), read.edit, stdinIsTerminal);
+}
+
+}  // namespace cli

@@ -1,0 +1,20 @@
+#include "cli/row_filling.h"
+
+#include <algorithm>
+
+namespace cli {
+
+std::int16_t FillRowTable(std::span<const chem::FormulaRow> rows, const chem::WeightsTable& weights,
+                          chem::RowTable& table) {
+  std::int16_t last = -1;
+  for (const chem::FormulaRow& row :
+       rows.first(std::min<std::size_t>(rows.size(), chem::kMaxRows))) {
+    const auto i = static_cast<std::size_t>(++last);
+    table.Symbol[i] = row.symbol;
+    table.Count[i] = row.count;
+    chem::LookupSymbol(weights, row.symbol, table.AtomicMass[i], table.MassUncertainty[i]);
+  }
+  return last;
+}
+
+}  // namespace cli
