@@ -328,13 +328,13 @@ bool IsStringIntroducer(RawInput input) {
          kIntroducers.find(static_cast<char>(input.code)) != std::string_view::npos;
 }
 
-// The body of a string after its introducer, dropped up to its end: ST
-// (ESC \), BEL or a pause longer than the escape delay. Another ESC ends it
-// too and starts the next sequence: then the input after that ESC is returned.
-std::optional<RawInput> SkipString(const DecodeContext& context) {
-  for (;;) {
-    const auto next = LookAhead(context);
-    if (!next || IsCharacter(*next, kBell))
+// The body of a string after its introducer, from its first input `first`,
+// dropped up to its end: ST (ESC \), BEL or a pause longer than the escape
+// delay. Another ESC ends it too and starts the next sequence: then the input
+// after that ESC is returned.
+std::optional<RawInput> SkipString(RawInput first, const DecodeContext& context) {
+  for (std::optional<RawInput> next = first; next; next = LookAhead(context)) {
+    if (IsCharacter(*next, kBell))
       return std::nullopt;
     if (!IsCharacter(*next, kEscape))
       continue;
@@ -343,6 +343,7 @@ std::optional<RawInput> SkipString(const DecodeContext& context) {
       return std::nullopt;
     return after;
   }
+  return std::nullopt;
 }
 
 // After ESC O: a single-shift key sequence (ESC O and one byte 0x40..0x7E)
@@ -374,8 +375,13 @@ Decoded DecodeInput(RawInput input, const DecodeContext& context) {
   if (!IsCharacter(input, kEscape))
     return DecodeSingle(input, context);
   auto next = LookAhead(context);
+  // A reply string always brings its body along; an introducer with nothing
+  // after it is a key: Alt+P typed with Shift or Caps Lock sends ESC P.
   while (next && IsStringIntroducer(*next)) {
-    next = SkipString(context);
+    const auto body = LookAhead(context);
+    if (!body)
+      return AltCharacter(static_cast<char32_t>(next->code));
+    next = SkipString(*body, context);
     if (!next)
       return {};
   }

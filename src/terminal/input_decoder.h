@@ -65,7 +65,8 @@ struct Decoded {
 // however long, do the escape sequences that curses did not recognise as keys
 // (ESC [ ... final byte, ESC O and one byte) and the strings a terminal sends
 // in reply (ESC P, ESC ], ESC _, ESC ^ or ESC X, up to ESC \ or BEL), so that
-// their bytes are never typed. An ill-formed UTF-8 byte is dropped alone.
+// their bytes are never typed. Such an introducer with nothing after it is
+// the key Alt plus its character. An ill-formed UTF-8 byte is dropped alone.
 Decoded DecodeInput(RawInput input, const DecodeContext& context);
 
 // Decodes a function key from its terminal name alone; nothing for unknown names.

@@ -398,7 +398,9 @@ TEST(DecodeInput, WithoutUtf8EachHighByteIsOneCharacter) {
 const StreamCase kTerminalReplyCases[] = {
     {"device control string ended by ST", "\x1bP1$r0m\x1b\\ab", "ab"},
     {"version reply", "\x1bP>|tmux 3.3a\x1b\\", ""},
-    {"ESC P alone is not Alt+P", "\x1bP", ""},
+    {"ESC P alone is Alt+P (Shift or Caps Lock)", "\x1bP", "{Alt P}"},
+    {"ESC X alone is Alt+X", "\x1bX", "{Alt X}"},
+    {"empty device control string", "\x1bP\x1b\\x", "x"},
     {"ESC P and a pause", "\x1bPp", ""},
     {"operating system command ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", "x"},
     {"operating system command ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", "x"},
