@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set-up, build and run in one step on Debian 12.
 #   ./build.sh run     install what is missing, build, start quantora
 #   ./build.sh test    install what is missing, build, run every test (normal and sanitizer builds)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line beside Debian's python3-periodictable, measured in the same
 # run; prints rows for bench/run.sh: figure, value, reference, ratio, target,
 # verdict (tab-separated). The ratios are how many times faster quantora is.

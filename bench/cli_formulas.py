@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes N formulas of realistic sizes, one a line, the same N for the same
 seed: organic molecules, salts and complexes of 2 to 7 elements with counts
 up to 24 and, in every third formula, one bracketed group with a multiplier.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Parses and weighs every formula of FILE with periodictable in this one
 process and prints the seconds per formula, the import not counted.
   cli_periodictable.py FILE"""

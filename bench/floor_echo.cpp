@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Latency and memory floor: a minimal curses program that shows each key it
 // reads in one cell (control and function keys as '#') and ends on Ctrl+D.
 // Built with FLOOR_ECHO_CELLS above 1 it shows the key in that many cells on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up floor: initialises the terminal as the program does, draws one full
 // coloured screen, then waits for a single key and exits. Waiting for the key
 // lets the runner apply the same completion test to it as to the program: the

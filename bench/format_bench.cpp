@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatWithUncertainty per call over the numbers the program really formats,
 // beside its floor: writing the same value as 16 significant digits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs programs in a pseudo-terminal and times them from outside: start-up,
 // per-key latency, bytes written and peak resident size. Prints one row per
 // figure, tab-separated: figure, value, floor, ratio, target, verdict.

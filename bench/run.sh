@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark of a release build and prints one table: figure, value,
 # floor (measured in the same run), ratio, target, verdict.
 #   bench/run.sh BUILD_DIR

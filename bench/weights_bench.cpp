@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables of atomic weights: a lookup in the CIAAW table beside the same
 // lookup in the built-in one (its floor), and the groups and residues computed
 // from their formulas, the work the CIAAW table does once, on first use.

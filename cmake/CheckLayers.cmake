@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Refuses an include that goes against the direction of the layers.
 #   cmake -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P CheckLayers.cmake
 # Every folder of SOURCE_DIR is a layer and may include its own headers and

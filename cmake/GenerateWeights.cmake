@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns a tab-separated file of standard atomic weights into C++ data:
 #   cmake -DINPUT=weights.tsv -DOUTPUT=weights.inc -DTABLE=kName -P GenerateWeights.cmake
 # The output defines `constexpr ListedWeight TABLE[]` with one

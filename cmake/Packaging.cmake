@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules for everything beside the binary, and the Debian package built from
 # them by `cpack -G DEB`. The binary's own install rule lives with its target.
 

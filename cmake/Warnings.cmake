@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every target of the project builds with the same warning set. Warnings become
 # errors in the dev, sanitizer and fuzz presets (CMAKE_COMPILE_WARNING_AS_ERROR)
 # only, so that a newer compiler's new warning cannot break a user's release build.

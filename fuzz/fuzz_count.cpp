@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any typed text: ParseCount must return a count or "too large", never crash.
 
 #include <cstddef>

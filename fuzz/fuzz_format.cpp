@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any value, uncertainty and separator: FormatWithUncertainty must return a
 // bounded text without crashing or reading outside its texts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a formula: no crash, no hang; an accepted formula has at most
 // 30 distinct rows with positive counts, and written back from its rows
 // (every count spelled out, so no two symbols run together) it reads back

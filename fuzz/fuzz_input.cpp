@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever a terminal may send: the key decoder turns it into events, and the
 // whole program (toolkit and main form on a headless screen) takes them.
 // Neither may crash, hang or read outside its data.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs each fuzz target in BUILD_DIR/fuzz for SECONDS seconds with a fresh
 # corpus in a temporary directory; exits non-zero when any target fails.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chem/abbreviations.h"
 
 #include <cmath>

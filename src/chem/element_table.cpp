@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chem/element_table.h"
 
 #include "chem/weights.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/row_filling.h"
 
 #include <algorithm>

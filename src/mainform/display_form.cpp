@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainform/display_form.h"
 
 #include <array>

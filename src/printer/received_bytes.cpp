@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/received_bytes.h"
 
 #include <linux/tcp.h>

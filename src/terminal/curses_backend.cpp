@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/curses_backend.h"
 
 #define NCURSES_WIDECHAR 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/cell_grid.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/virtual_screen.h"
 
 #include "toolkit/utf8.h"

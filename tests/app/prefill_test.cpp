@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows filled from a formula, as quantora --edit starts the form.
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form with each table of atomic weights: the values it shows and where
 // it names the table.
 #include <string>

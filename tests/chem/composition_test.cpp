@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chem/composition.h"
 
 #include <gtest/gtest.h>

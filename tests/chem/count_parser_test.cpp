@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chem/count_parser.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers here are exact decimal expansions held as digit strings; a number
 // picture is read from its pattern text each time it is written, and rounding
 // works on the digits. Positions in texts count from 1, as the rules do.

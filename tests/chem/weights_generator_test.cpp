@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The build step that turns an atomic-weights file into C++ data, run on
 // small files of its input format.
 #include <gtest/gtest.h>

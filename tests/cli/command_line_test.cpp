@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arguments, standard input and exit statuses of the built program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default output is the listing that the Print button sends for the same rows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --tsv and --json: the numbers as shortest round-trip decimals with '.',
 // whatever the locale, beside the texts that the listing shows.
 #include <gtest/gtest.h>

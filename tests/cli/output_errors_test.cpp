@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output that cannot be delivered is reported, never cut short in silence.
 #include <gtest/gtest.h>
 

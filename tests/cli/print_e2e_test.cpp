@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --print through a private CUPS scheduler: the job holds the listing byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

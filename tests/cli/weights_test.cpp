@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of atomic weights: chosen by --weights or QUANTORA_WEIGHTS, and
 // named in every output that shows results from it.
 #include <gtest/gtest.h>

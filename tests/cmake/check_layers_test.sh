@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The include check of the build (cmake/CheckLayers.cmake) on small source
 # trees: each case adds one file with one include to a tree of empty layers and
 # states whether the check must accept it; the project's own tree must pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command buttons, the About box, the control menu and the mouse.
 #include <string>
 

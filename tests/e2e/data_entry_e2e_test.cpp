@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typing compositions on the real terminal and reading the results.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quantora --edit FORMULA: the form starts with the formula's rows filled in.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program printing to misbehaving print servers on the loopback.
 #include <sys/types.h>
 

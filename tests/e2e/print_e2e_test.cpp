@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program, typed into in tmux, prints through a private CUPS
 // scheduler that the test starts and stops itself.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start screen on every supported size and terminal type.
 #include <sstream>
 #include <string>

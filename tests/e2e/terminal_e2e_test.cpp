@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program meets its terminal: signals, suspend and resume, resizes.
 #include <sys/types.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QUANTORA_WEIGHTS chooses the table of atomic weights of the form.
 #include <string>
 

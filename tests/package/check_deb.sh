@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from an existing build tree, checks its control fields,
 # its contents and lintian's verdict, then unpacks it into a temporary root and runs
 # the unpacked binary in a private tmux server until the main form shows.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry passes desktop-file-validate and starts the program in a terminal.
 #   check_desktop_entry.sh ENTRY
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page renders without a single warning, names the program for
 # whatis/apropos, and carries the project's version.
 #   check_manpage.sh PAGE VERSION

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/cups_printer.h"
 
 #include <dlfcn.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A private CUPS scheduler for the printing tests, confined to one directory.
 #   cupsd_harness.sh start DIR [OWNER]
 #                                 write the configuration, start cupsd, wait until it

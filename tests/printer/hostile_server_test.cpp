@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libcups printer against misbehaving print servers on the loopback.
 #include <gtest/gtest.h>
 #include <stdlib.h>

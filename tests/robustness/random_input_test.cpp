@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program under a long stream of random input, checked after every event.
 #include <gtest/gtest.h>
 

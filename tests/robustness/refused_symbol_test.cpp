@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Found by the random input: the results and the fields must follow the row
 // table also when a refused symbol is followed by a second refusal, by an
 // emptied field, or came with a digit for the number field, and when a count

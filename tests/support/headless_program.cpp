@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/headless_program.h"
 
 namespace testsupport {

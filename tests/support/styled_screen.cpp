@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/styled_screen.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/tmux_pane.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/color_map.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the real terminal backend for the end-to-end tests.
 // By default it echoes typed keys, reports the last event and the terminal
 // size, and shows a notice while the terminal is too small; Ctrl+G rings the

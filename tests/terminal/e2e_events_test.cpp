@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration program on the real backend, in a private tmux server.
 // Every wait polls the pane with a deadline; nothing sleeps for a fixed time.
 #include <fcntl.h>

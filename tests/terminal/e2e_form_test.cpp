@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration form of the toolkit on the real backend, in tmux.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/caption.h"
 
 #include <gtest/gtest.h>

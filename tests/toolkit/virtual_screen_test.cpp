@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/virtual_screen.h"
 
 #include <gtest/gtest.h>
