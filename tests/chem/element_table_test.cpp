@@ -8,8 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/nearest_value.h"
+
 namespace chem {
 namespace {
+
+using testsupport::NearestDouble;
+using testsupport::NearestFloat;
 
 constexpr float kUntouched = -123.25f;
 
@@ -190,18 +195,6 @@ constexpr ListedEntry kListed[] = {
     {"Tyr", "163.179", "0.009"},
     {"Val", "99.133", "0.005"},
 };
-
-double NearestDouble(std::string_view text) {
-  double value = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-float NearestFloat(std::string_view text) {
-  float value = 0.0f;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 TEST(ElementTableTest, EveryKeyHoldsTheNearestDoubleAndFloatOfItsDecimal) {
   for (const ListedEntry& listed : kListed) {

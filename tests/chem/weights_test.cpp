@@ -15,9 +15,13 @@
 
 #include "chem/abbreviations.h"
 #include "chem/composition.h"
+#include "support/nearest_value.h"
 
 namespace chem {
 namespace {
+
+using testsupport::NearestDouble;
+using testsupport::NearestFloat;
 
 constexpr std::size_t kElementCount = 103;
 
@@ -61,18 +65,6 @@ std::vector<DataLine> ReadDataFile() {
       lines.push_back({lineNumber, std::stoi(fields[0]), fields[1], fields[3], fields[4]});
   }
   return lines;
-}
-
-double NearestDouble(std::string_view text) {
-  double value = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-float NearestFloat(std::string_view text) {
-  float value = 0.0f;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
 }
 
 std::string Key(std::string symbol) {

@@ -37,12 +37,6 @@ class HostilePrintE2e : public QuantoraE2e {
     return options;
   }
 
-  static void TypeWater(const QuantoraPane& pane) {
-    pane.Type("h2o");
-    pane.Keys("Tab");
-    ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
-  }
-
   FakePrintServer server_{ServerBehaviour::Silent};
 };
 
@@ -57,7 +51,7 @@ TEST_F(HostilePrintE2e, EveryBadServerGivesTheMessageInTimeAndTheFormGoesOn) {
     server_.SetBehaviour(behaviour);
     QuantoraPane pane(Options());
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-    ASSERT_NO_FATAL_FAILURE(TypeWater(pane));
+    ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
     const auto start = Clock::now();
     pane.Keys("M-p");
     ASSERT_TRUE(testsupport::PollUntil(
@@ -96,7 +90,7 @@ TEST_F(HostilePrintE2e, SignalDuringAStuckPrintEndsAtOnceAndRestores) {
     server_.SetBehaviour(c.behaviour);
     QuantoraPane pane(Options());
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-    ASSERT_NO_FATAL_FAILURE(TypeWater(pane));
+    ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
     const std::int32_t connections = server_.Connections();
@@ -118,7 +112,7 @@ TEST_F(HostilePrintE2e, TerminalReplyDoesNotPrint) {
   server_.SetBehaviour(ServerBehaviour::Reset);
   QuantoraPane pane(Options());
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  ASSERT_NO_FATAL_FAILURE(TypeWater(pane));
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   const std::int32_t connections = server_.Connections();
   pane.Type("\033P1$r0m\033\\");
   pane.Type("\033P>|xterm(388)\033\\");

@@ -50,9 +50,7 @@ TEST_F(TerminalE2e, SigpipeIsIgnored) {
   const pid_t pid = pane.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGPIPE), 0) << std::strerror(errno);
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   ExitWithAltX(pane);
 }
 
@@ -147,9 +145,7 @@ TEST_F(TerminalE2e, IdleProgramMakesNoSystemCall) {
                                                   std::to_string(pid) + " -o /dev/stdout 2>&1");
   ASSERT_NE(log.find("attached"), std::string::npos) << log;
   EXPECT_EQ(CompletedCalls(log), 0) << log;
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   ExitWithAltX(pane);
 }
 
@@ -160,9 +156,7 @@ TEST_F(TerminalE2e, LinuxConsoleWithItsMouseLibraryEndsCleanly) {
   options.environment = "NCURSES_GPM_TERMS=linux";
   QuantoraPane pane(options);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
-  pane.Type("h2o");
-  pane.Keys("Tab");
-  ASSERT_TRUE(pane.WaitForScreen("18.0153(3)")) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
   ExitWithAltX(pane);
 }
 
