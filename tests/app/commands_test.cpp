@@ -36,13 +36,8 @@ TEST_F(CommandsTest, AboutShowsTheBoxAndReturnsTheFocus) {
   Type("\r\r\r");
   Press(tk::Key::Tab);
   ASSERT_EQ(Focused(), "txtNumber(4)");
-  std::string box;
-  screen_->SetIdleHook([&] {
-    if (box.empty() && screen_->Dump().find("Quantora 1.0") != std::string::npos) {
-      box = screen_->Dump();
-      screen_->Press(tk::Key::Enter);
-    }
-  });
+  CloseWhenShown("Quantora 1.0");
+  const std::string& box = ShownScreen();
   Alt('a');
   ASSERT_FALSE(box.empty()) << Dump();
   EXPECT_NE(box.find("About"), std::string::npos);

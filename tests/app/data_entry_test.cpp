@@ -148,13 +148,8 @@ TEST_F(DataEntryTest, PastedCountReadsItsLeadingNumber) {
 
 TEST_F(DataEntryTest, TooLargeCountShowsTheMessageAndRestoresTheField) {
   Start();
-  std::string message;
-  screen_->SetIdleHook([&] {
-    if (message.empty() && screen_->Dump().find("Number Entry") != std::string::npos) {
-      message = screen_->Dump();
-      screen_->Press(tk::Key::Enter);
-    }
-  });
+  CloseWhenShown("Number Entry");
+  const std::string& message = ShownScreen();
   Type("c2147483648\t");
   ASSERT_FALSE(message.empty()) << Dump();
   EXPECT_NE(message.find("The number you entered,"), std::string::npos);

@@ -105,13 +105,8 @@ TEST_F(LayoutsTest, TheTabOrderRunsThroughTheLoadedRows) {
 
 TEST_F(LayoutsTest, MoreOnAShortTerminalRemovesTheButton) {
   Start(25);
-  std::string message;
-  screen_->SetIdleHook([&] {
-    if (message.empty() && screen_->Dump().find("More Button") != std::string::npos) {
-      message = screen_->Dump();
-      screen_->Press(tk::Key::Enter);
-    }
-  });
+  CloseWhenShown("More Button");
+  const std::string& message = ShownScreen();
   Type("c");
   Alt('m');
   ASSERT_FALSE(message.empty()) << Dump();

@@ -81,13 +81,8 @@ TEST_F(WeightsFormTest, TheAboutBoxNamesATableOtherThanTheBuiltInOne) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.weights.id);
     Start(25, 80, c.weights);
-    std::string box;
-    screen_->SetIdleHook([&] {
-      if (box.empty() && screen_->Dump().find("Quantora 1.0") != std::string::npos) {
-        box = screen_->Dump();
-        screen_->Press(tk::Key::Enter);
-      }
-    });
+    CloseWhenShown("Quantora 1.0");
+    const std::string& box = ShownScreen();
     Alt('a');
     ASSERT_FALSE(box.empty()) << Dump();
     EXPECT_NE(box.find("the Quantora developers"), std::string::npos) << box;

@@ -66,4 +66,14 @@ std::string HeadlessProgram::Focused() const {
   return control->Name() + "(" + std::to_string(control->Index()) + ")";
 }
 
+void HeadlessProgram::CloseWhenShown(std::string text) {
+  shownScreen_.clear();
+  screen_->SetIdleHook([this, text = std::move(text)] {
+    if (shownScreen_.empty() && screen_->Dump().find(text) != std::string::npos) {
+      shownScreen_ = screen_->Dump();
+      screen_->Press(tk::Key::Enter);
+    }
+  });
+}
+
 }  // namespace testsupport

@@ -53,11 +53,17 @@ class HeadlessProgram {
   // The main form's active control, as "txtElement(3)", "txtNumber(0)", "cmdMore", ...
   std::string Focused() const;
 
+  // From now on, the first screen that shows `text` (a message box, the About
+  // box) is kept in ShownScreen() and answered with Enter, as a user would.
+  void CloseWhenShown(std::string text);
+  const std::string& ShownScreen() const { return shownScreen_; }
+
  protected:
   std::unique_ptr<tk::VirtualScreen> screen_;
   std::unique_ptr<tk::Application> app_;
   RecordingPrinter printer_;
   std::unique_ptr<mainform::DisplayForm> form_;
+  std::string shownScreen_;
 };
 
 }  // namespace testsupport
