@@ -433,8 +433,8 @@ class FormulaParser::Impl {
     }
     const std::span<const ElementEntry> table = ElementEntries();
     for (const Entry& entry : entries) {
-      result_.rows.push_back(FormulaRow{table[static_cast<std::size_t>(entry.key)].symbol,
-                                        static_cast<std::int32_t>(entry.count)});
+      result_.rows.push_back(FormulaRow{table[static_cast<std::size_t>(entry.key)].symbol, 0,
+                                        entry.count * kCountScale});
     }
     return true;
   }
@@ -495,6 +495,30 @@ class FormulaParser::Impl {
   std::size_t depth_ = 0;
   ParsedFormula result_;
 };
+
+std::string FormulaRow::countText() const {
+  std::string text = std::to_string(scaledCount / kCountScale);
+  std::int64_t fraction = scaledCount % kCountScale;
+  if (fraction == 0) {
+    return text;
+  }
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(fraction));
+  std::string_view decimals(digits, 6);
+  decimals.remove_suffix(decimals.size() - 1 - decimals.find_last_not_of('0'));
+  return text + "." + std::string(decimals);
+}
+
+std::string FormulaRow::name() const {
+  const std::string element(Trimmed(symbol));
+  if (massNumber == 0) {
+    return element;
+  }
+  if (element == "H" && (massNumber == 2 || massNumber == 3)) {
+    return massNumber == 2 ? "D" : "T";
+  }
+  return "[" + std::to_string(massNumber) + element + "]";
+}
 
 FormulaParser::FormulaParser() : impl_(std::make_unique<Impl>()) {}
 FormulaParser::~FormulaParser() = default;

@@ -12,7 +12,7 @@ std::int16_t FillRowTable(std::span<const chem::FormulaRow> rows, const chem::We
        rows.first(std::min<std::size_t>(rows.size(), chem::kMaxRows))) {
     const auto i = static_cast<std::size_t>(++last);
     table.Symbol[i] = row.symbol;
-    table.Count[i] = row.count;
+    table.Count[i] = static_cast<std::int32_t>(row.scaledCount / chem::kCountScale);
     chem::LookupSymbol(weights, row.symbol, table.AtomicMass[i], table.MassUncertainty[i]);
   }
   return last;

@@ -63,7 +63,7 @@ std::vector<FormulaRow> Expected(const ValidCase& c) {
   std::vector<FormulaRow> rows;
   for (const Row& row : c.rows) {
     if (!row.symbol.empty()) {
-      rows.push_back({row.symbol, row.count});
+      rows.push_back({row.symbol, 0, row.count * kCountScale});
     }
   }
   return rows;
@@ -72,7 +72,7 @@ std::vector<FormulaRow> Expected(const ValidCase& c) {
 std::string Describe(const std::vector<FormulaRow>& rows) {
   std::string text;
   for (const FormulaRow& row : rows) {
-    text += "[" + std::string(row.symbol) + "]" + std::to_string(row.count) + " ";
+    text += "[" + std::string(row.symbol) + "]" + row.countText() + " ";
   }
   return text;
 }
@@ -161,14 +161,14 @@ TEST(FormulaTest, ThirtyDistinctSymbolsFillTheRowTable) {
   const ParsedFormula parsed = ParseFormula("HHeLiBeBCNOFNeNaMgAlSiPSClArKCaScTiVCrMnFeCoNiCuZn");
   ASSERT_TRUE(parsed.ok()) << parsed.error.message;
   ASSERT_EQ(parsed.rows.size(), kMaxFormulaSymbols);
-  EXPECT_EQ(parsed.rows.front(), (FormulaRow{"H  ", 1}));
-  EXPECT_EQ(parsed.rows.back(), (FormulaRow{"Zn ", 1}));
+  EXPECT_EQ(parsed.rows.front(), (FormulaRow{"H  ", 0, kCountScale}));
+  EXPECT_EQ(parsed.rows.back(), (FormulaRow{"Zn ", 0, kCountScale}));
 }
 
 TEST(FormulaTest, LengthIsBoundedInBytes) {
   const ParsedFormula longest = ParseFormula(std::string(kMaxFormulaBytes, 'H'));
   ASSERT_TRUE(longest.ok()) << longest.error.message;
-  EXPECT_EQ(longest.rows, (std::vector<FormulaRow>{{"H  ", 16384}}));
+  EXPECT_EQ(longest.rows, (std::vector<FormulaRow>{{"H  ", 0, 16384 * kCountScale}}));
 
   const ParsedFormula tooLong = ParseFormula(std::string(kMaxFormulaBytes + 1, 'H'));
   EXPECT_EQ(tooLong.error.message, "formula longer than 16384 bytes");
@@ -181,7 +181,8 @@ TEST(FormulaTest, AReusedParserStartsAfresh) {
   EXPECT_FALSE(parser.Parse("K4[Fe(CN").ok());
   const ParsedFormula& water = parser.Parse("H2O");
   ASSERT_TRUE(water.ok()) << water.error.message;
-  EXPECT_EQ(water.rows, (std::vector<FormulaRow>{{"H  ", 2}, {"O  ", 1}}));
+  EXPECT_EQ(water.rows,
+            (std::vector<FormulaRow>{{"H  ", 0, 2 * kCountScale}, {"O  ", 0, kCountScale}}));
 }
 
 }  // namespace
