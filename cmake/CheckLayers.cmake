@@ -9,14 +9,15 @@
 # On success STAMP, when given, is touched; otherwise the script fails with one
 # line per offending include.
 
-set(LAYER_chem "")
-set(LAYER_toolkit "")
-set(LAYER_terminal toolkit)
-set(LAYER_printer "")
-set(LAYER_report chem printer)
-set(LAYER_mainform chem toolkit report printer/printer.h about)
-set(LAYER_about chem toolkit report printer/printer.h)
-set(LAYER_cli chem report printer)
+set(LAYER_text "")
+set(LAYER_chem text)
+set(LAYER_toolkit text)
+set(LAYER_terminal toolkit text)
+set(LAYER_printer text)
+set(LAYER_report chem printer text)
+set(LAYER_mainform chem toolkit report printer/printer.h about text)
+set(LAYER_about chem toolkit report printer/printer.h text)
+set(LAYER_cli chem report printer text)
 
 set(SYSTEM_terminal "curses.h;ncurses.h;ncursesw/;term.h")
 set(SYSTEM_printer "cups/")
