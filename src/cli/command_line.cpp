@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "chem/composition.h"
 #include "chem/formula.h"
+#include "chem/formula_composition.h"
 #include "cli/formats.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "cli/row_filling.h"
 #include "printer/cups_printer.h"
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -108,13 +108,13 @@ class Evaluator {
     if (!parsed.ok()) {
       anyFailed_ = true;
       output_->Failure(formula, parsed.error);
-      Report(std::string(formula) + ": " + parsed.error.message);
+      Report(text::Escaped(formula) + ": " + parsed.error.message);
       return;
     }
-    const std::int16_t lastRow = FillRowTable(parsed.rows, weights_, table_);
-    if (!output_->Result(formula, table_, lastRow) && !out_.failed()) {
+    chem::FillComposition(parsed, weights_, composition_);
+    if (!output_->Result(formula, composition_) && !out_.failed()) {
       anyFailed_ = true;
-      Report(std::string(formula) + ": there was a problem printing to your printer");
+      Report(text::Escaped(formula) + ": there was a problem printing to your printer");
     }
   }
 
@@ -134,7 +134,7 @@ class Evaluator {
   std::unique_ptr<printer::CupsPrinter> cupsPrinter_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;
-  chem::RowTable table_;
+  chem::FormulaComposition composition_;
   bool keepOrder_;
   bool anyFailed_ = false;
   int readError_ = 0;

@@ -3,7 +3,25 @@
 
 #include <algorithm>
 
+#include "chem/formula_composition.h"
+
 namespace cli {
+
+std::string FormRefusal(const chem::ParsedFormula& parsed) {
+  for (const chem::FormulaRow& row : parsed.rows) {
+    if (row.massNumber != 0) {
+      return "the form's rows are elements, not nuclides such as " + row.name();
+    }
+    if (!row.wholeCount()) {
+      return "the form's counts are whole numbers, not " + row.countText() + " (" + row.name() +
+             ")";
+    }
+  }
+  if (parsed.charge != 0) {
+    return "the form holds no charge (" + chem::ChargeText(parsed.charge) + ")";
+  }
+  return {};
+}
 
 std::int16_t FillRowTable(std::span<const chem::FormulaRow> rows, const chem::WeightsTable& weights,
                           chem::RowTable& table) {
