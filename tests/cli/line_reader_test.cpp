@@ -35,8 +35,11 @@ void WaitUntilDrained(int fd) {
 TEST(LineReaderTest, TheLongestLineEndsInCrLfWhereverTheCrFalls) {
   const std::string longest(chem::kMaxFormulaBytes, 'H');
   const std::size_t before = LineReader::kCapacity - longest.size() - 1;
-  std::string first(before - 1, 'N');  // one line of nitrogen
-  first += "\n" + longest + "\r";
+  std::string first(before % 2, '\n');  // short lines up to the longest one
+  while (first.size() < before) {
+    first += "N\n";
+  }
+  first += longest + "\r";
   ASSERT_EQ(first.size(), LineReader::kCapacity);
 
   int fds[2];
@@ -58,10 +61,11 @@ TEST(LineReaderTest, TheLongestLineEndsInCrLfWhereverTheCrFalls) {
   rest.join();
   ::close(fds[0]);
 
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].size(), before - 1);
-  EXPECT_TRUE(lines[1] == longest) << "a line of " << lines[1].size() << " bytes";
-  EXPECT_EQ(lines[2], "H2O");
+  ASSERT_EQ(lines.size(), before / 2 + before % 2 + 2);
+  EXPECT_EQ(lines[lines.size() - 3], "N");
+  EXPECT_TRUE(lines[lines.size() - 2] == longest)
+      << "a line of " << lines[lines.size() - 2].size() << " bytes";
+  EXPECT_EQ(lines.back(), "H2O");
   EXPECT_EQ(reader.error(), 0);
 }
 
