@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -112,8 +115,8 @@ const chem::WeightsTable* ChosenWeights(const char* option) {
   }
   const chem::WeightsTable* weights = chem::FindWeights(id);
   if (weights == nullptr) {
-    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName, id,
-                 ValidWeights().c_str());
+    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName,
+                 text::Escaped(id).c_str(), ValidWeights().c_str());
     if (option != nullptr) {
       std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
     }
@@ -172,11 +175,38 @@ Format FormatOf(int option) {
   }
 }
 
+bool TakesArgument(int value) {
+  for (const option& known : kOptions) {
+    if (known.name != nullptr && known.val == value) {
+      return known.has_arg == required_argument;
+    }
+  }
+  return false;
+}
+
+// getopt's complaint in its words, with the offending text escaped, since
+// getopt itself would write it raw.
+std::string OptionComplaint(char** arguments) {
+  const std::string_view given = optind > 0 ? arguments[optind - 1] : "";
+  if (given.starts_with("--")) {
+    const std::string name = text::Escaped(given.substr(0, given.find('=')));
+    if (optopt == 0) {
+      return "unrecognized option '" + text::Escaped(given) + "'";
+    }
+    return "option '" + name +
+           (TakesArgument(optopt) ? "' requires an argument" : "' doesn't allow an argument");
+  }
+  const std::string shown = text::Escaped(std::string(1, static_cast<char>(optopt)));
+  return TakesArgument(optopt) ? "option requires an argument -- '" + shown + "'"
+                               : "invalid option -- '" + shown + "'";
+}
+
 // Reads the options up to the operands. False when the program is to end
 // with `exit`: after --help or a usage error. --version is only noted, since
 // options after it may choose the table it names.
 bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit) {
   optind = 1;
+  opterr = 0;
   for (int option; (option = getopt_long(argc, arguments, "me:", kOptions, nullptr)) != -1;) {
     if (option == 'e') {
       if (read.edit) {
@@ -195,7 +225,7 @@ bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit
       exit = ExitAfterOutput();
       return false;
     } else if (const Format chosen = FormatOf(option); chosen == Format::kListing) {
-      exit = UsageError({});  // getopt has named the option
+      exit = UsageError(OptionComplaint(arguments));
       return false;
     } else if (read.format != Format::kListing && read.format != chosen) {
       exit = UsageError(std::string(FormatOption(read.format)) + " and " + FormatOption(chosen) +
