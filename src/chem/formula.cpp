@@ -228,6 +228,9 @@ class FormulaParser::Impl {
 
   // "^2-", "^+", "_2-": the tokens after the mark must be a charge.
   Outcome MarkedCharge() {
+    if (text_.find_first_of("^_") == std::string_view::npos) {
+      return Outcome::kNotHere;
+    }
     for (std::size_t i = end_; i-- > 0;) {
       if (Is(i, TokenKind::kCaret) || Is(i, TokenKind::kUnderscore)) {
         const Outcome outcome = ChargeBody(i, i + 1, Script::kNormal);

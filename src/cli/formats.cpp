@@ -186,9 +186,9 @@ class JsonOutput : public FormulaOutput {
   // A whole count as an integer (12), a decimal one as the double of its text (0.95).
   static Json RowEntry(const chem::CountedRow& counted, const chem::RowResult& row) {
     Json entry;
-    entry["symbol"] = counted.name;
-    if (counted.countText.find('.') == std::string::npos) {
-      entry["count"] = static_cast<std::int64_t>(counted.count);
+    entry["symbol"] = counted.name();
+    if (counted.row.wholeCount()) {
+      entry["count"] = counted.row.scaledCount / chem::kCountScale;
     } else {
       entry["count"] = counted.count;
     }
