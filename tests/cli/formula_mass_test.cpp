@@ -26,6 +26,7 @@ constexpr double kFe = 55.845, kUFe = 0.002;
 constexpr double kLa = 138.90547, kULa = 0.00007;
 constexpr double kSr = 87.62, kUSr = 0.01;
 constexpr double kMn = 54.938043, kUMn = 0.000002;
+constexpr double kSi = 28.085, kUSi = 0.001;
 // AME 2020.
 constexpr double kC13 = 13.00335483534, kUC13 = 0.00000000025;
 constexpr double kH2 = 2.014101777844, kUH2 = 0.000000000015;
@@ -77,6 +78,13 @@ TEST(FormulaMassTest, DecimalCountsScaleMassAndUncertainty) {
                 {"La0.7Sr0.3MnO3", 0.7 * kLa + 0.3 * kSr + kMn + 3 * kO,
                  Quadrature({0.7 * kULa, 0.3 * kUSr, kUMn, 3 * kUO}), 0},
                 {"C1.5O3", 1.5 * kC + 3 * kO, Quadrature({1.5 * kUC, 3 * kUO}), 0}},
+               "ciaaw-2024");
+}
+
+// Groups give their elements: the nine carbons of Ph and three Me share one
+// atomic weight, so their uncertainties add linearly.
+TEST(FormulaMassTest, GroupsAddTheirAtomsToTheElementRows) {
+  ExpectMasses({{"PhSiMe3", 9 * kC + 14 * kH + kSi, Quadrature({9 * kUC, 14 * kUH, kUSi}), 0}},
                "ciaaw-2024");
 }
 
