@@ -102,6 +102,17 @@ TEST(FormulaMassTest, NuclidesTakeTheirOwnMasses) {
   EXPECT_EQ(classic[0].at("rows")[0].at("symbol"), "D");
 }
 
+// A nuclide's uncertainty is far below any element's: its mass is written to
+// that uncertainty's digit, not in an exponent form meant for small values.
+TEST(FormulaMassTest, NuclideMassesAreWrittenInFull) {
+  const Json entries = Entries({"[13C]", "[12C]"}, "classic");
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string carbon13 = entries[0].at("concise");
+  EXPECT_EQ(carbon13.rfind("13.0033548353(", 0), 0u) << carbon13;
+  EXPECT_EQ(entries[0].at("rows")[0].at("atomic_mass_text"), carbon13);
+  EXPECT_EQ(entries[1].at("concise"), "12");  // exact by definition
+}
+
 // An ion has its atoms' mass less z electrons, their uncertainty added.
 TEST(FormulaMassTest, IonsLoseOrGainElectrons) {
   ExpectMasses(
