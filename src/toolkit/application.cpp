@@ -51,7 +51,7 @@ bool Application::CanSetTextScreen(std::int16_t columns, std::int16_t lines) con
   if (columns != kTextColumns)
     return false;
   return lines == kShortTextLines ||
-         (lines == kTallTextLines && backend_.Size().lines >= kTallTextLines);
+         (lines == kTallTextLines && backend_.Size().lines >= TerminalLinesFor(kTallTextLines));
 }
 
 bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
@@ -63,7 +63,7 @@ bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
 
 bool Application::TerminalHolds(std::int16_t lines) const {
   const TerminalSize size = backend_.Size();
-  return size.columns >= kTextColumns && size.lines >= lines - 1;
+  return size.columns >= kTextColumns && size.lines >= TerminalLinesFor(lines);
 }
 
 void Application::Beep() {
@@ -75,10 +75,10 @@ bool Application::TerminalTooSmall() const {
 }
 
 // What the terminal needs, what it lacks, and the keys that still answer:
-// "... at least 80 x 42; this one is 79 x 50. 1 column missing. Alt+X: exit."
+// "... at least 80 x 43; this one is 79 x 50. 1 column missing. Alt+X: exit."
 std::string Application::TooSmallNotice() const {
   const TerminalSize size = backend_.Size();
-  const int neededLines = textLines_ - 1;
+  const int neededLines = TerminalLinesFor(textLines_);
   std::string text = programName_ + " needs a terminal of at least " +
                      std::to_string(kTextColumns) + " x " + std::to_string(neededLines) +
                      "; this one is " + std::to_string(size.columns) + " x " +

@@ -121,7 +121,7 @@ TEST_F(LayoutsTest, MoreOnAShortTerminalRemovesTheButton) {
   EXPECT_EQ(form_->LastRow, 9);
 }
 
-// 30 rows on a terminal shrunk below 42 lines: the notice names the keys that
+// 30 rows on a terminal shrunk below 43 lines: the notice names the keys that
 // still answer, and only those do.
 TEST_F(LayoutsTest, ThirtyRowsOnAShrunkTerminalLeaveExitCloseAndLess) {
   constexpr tk::KeyEvent kAltSpace{tk::Key::Char, U' ', tk::kAltMask};
@@ -171,8 +171,9 @@ TEST_F(LayoutsTest, TheNoticeOffersLessOnlyWhereTenRowsFit) {
     const char* says;
   };
   constexpr Case kCases[] = {
-      {30, "this one is 80 x 30. 12 lines missing. Alt+L: 10 rows. Alt+X: exit."},
-      {20, "this one is 80 x 20. 22 lines missing. Alt+X: exit."},
+      {42, "at least 80 x 43; this one is 80 x 42. 1 line missing. Alt+L: 10 rows. Alt+X: exit."},
+      {30, "this one is 80 x 30. 13 lines missing. Alt+L: 10 rows. Alt+X: exit."},
+      {20, "this one is 80 x 20. 23 lines missing. Alt+X: exit."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines);
@@ -200,6 +201,54 @@ TEST_F(LayoutsTest, TheRemovedMoreButtonComesBackAtFortyThreeLines) {
   Alt('m');
   EXPECT_EQ(form_->LastRow, 29);
   EXPECT_EQ(app_->TextScreenLines(), 43);
+}
+
+// One rule for 30 rows, 43 lines: start-up, the More button and the size
+// notice agree at 42, 43 and 44 lines, and 10 rows never need more than 24.
+TEST_F(LayoutsTest, ThirtyRowsNeedFortyThreeLinesEverywhere) {
+  struct Case {
+    std::int16_t lines;
+    std::int16_t startRows;  // rows of the layout the program starts in
+    bool moreSwitches;       // More from 10 rows gives 30
+    bool thirtyRowsFit;      // 30 rows shrunk to these lines show the form
+  };
+  constexpr Case kCases[] = {{42, 10, false, false}, {43, 30, true, true}, {44, 30, true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    Start(c.lines);
+    EXPECT_EQ(form_->LastRow + 1, c.startRows);
+    EXPECT_FALSE(app_->TerminalTooSmall());
+    EXPECT_EQ(mainform::DisplayForm::LinesForRows(30) <= c.lines, c.thirtyRowsFit);
+    if (c.startRows == 30)
+      Alt('l');
+    ASSERT_EQ(form_->LastRow, 9);
+    EXPECT_FALSE(app_->TerminalTooSmall());
+    CloseWhenShown("More Button");
+    Alt('m');
+    EXPECT_EQ(form_->LastRow == 29, c.moreSwitches);
+    EXPECT_EQ(ShownScreen().empty(), c.moreSwitches);
+    EXPECT_EQ(form_->cmdMore.visible, c.moreSwitches);
+
+    Start(50);  // 30 rows, then the terminal shrinks to the lines of the case
+    Resize(c.lines, 80);
+    EXPECT_EQ(app_->TerminalTooSmall(), !c.thirtyRowsFit);
+    EXPECT_EQ(Notice().find("at least 80 x 43") != std::string::npos, !c.thirtyRowsFit) << Notice();
+    if (c.thirtyRowsFit) {
+      EXPECT_EQ(At(39, 19, 11), "Molar Mass:");
+    }
+  }
+}
+
+TEST_F(LayoutsTest, TenRowsNeedTwentyFourLines) {
+  EXPECT_EQ(mainform::DisplayForm::LinesForRows(10), 24);
+  EXPECT_EQ(mainform::DisplayForm::LinesForRows(11), 43);
+  Start(24);
+  EXPECT_FALSE(app_->TerminalTooSmall());
+  EXPECT_EQ(At(22, 19, 11), "Molar Mass:");
+  Resize(23, 80);
+  EXPECT_NE(Notice().find("at least 80 x 24; this one is 80 x 23. 1 line missing."),
+            std::string::npos)
+      << Notice();
 }
 
 // Columns, not lines, are missing: the layout follows the lines, the notice
