@@ -89,8 +89,8 @@ std::string Application::TooSmallNotice() const {
   if (linesMissing > 0)
     missing += (missing.empty() ? "" : " and ") + Counted(linesMissing, "line");
   text += " " + missing + " missing.";
-  if (const Form* top = TopForm()) {
-    for (const CommandButton* button : NoticeButtons(*top)) {
+  if (const Form* owner = NoticeForm()) {
+    for (const CommandButton* button : NoticeButtons(*owner)) {
       text += " Alt+";
       AppendUtf8(text, UpperCase(ParseCaption(button->caption).accessKey));
       text += ": " + button->noticeHint + ".";
@@ -236,6 +236,17 @@ void Application::RunModal(Form& form) {
   Repaint();
   RunLoop([this, &form] { return ended_ || !form.IsLoaded() || !form.IsVisible(); });
   std::erase(modal_, &form);
+}
+
+// The form that the size notice stands for: the topmost one not shown
+// modally, whose handler opened the modal forms above it.
+Form* Application::NoticeForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    const bool modal = std::find(modal_.begin(), modal_.end(), *it) != modal_.end();
+    if ((*it)->IsVisible() && !modal)
+      return *it;
+  }
+  return TopForm();
 }
 
 Form* Application::TopForm() const {

@@ -84,8 +84,11 @@ class Application {
   void SetProgramName(std::string name) { programName_ = std::move(name); }
   // True while the terminal does not hold the text screen: a notice stands in
   // place of the forms, saying what is missing. Only the control menu and the
-  // access keys of the top form's buttons with a notice hint answer then;
-  // other keys and clicks are ignored.
+  // access keys of the notice's buttons answer then (those with a notice hint
+  // on the topmost form that is not modal, and of them only the ones marked
+  // noticeAboveModal while a modal form is open); other keys and clicks are
+  // ignored. The control menu's Close on a form under a modal form ends the
+  // program, since the form cannot go before the modal form's caller returns.
   bool TerminalTooSmall() const;
   // The control that has the focus: the active control of the topmost visible form.
   Control* Focused() const;
@@ -127,8 +130,9 @@ class Application {
   bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
   void SendKeyUp(Form& form, const KeyEvent& key);
   bool HandleAccessKey(Form& form, char32_t letter);
-  static std::vector<CommandButton*> NoticeButtons(const Form& form);
-  void HandleNoticeKey(Form& form, char32_t letter);
+  Form* NoticeForm() const;
+  std::vector<CommandButton*> NoticeButtons(const Form& form) const;
+  void HandleNoticeKey(const KeyEvent& key);
   void PressButton(CommandButton& button);
   void Click(Control& control);
   void KeyPress(TextBox& box, std::int16_t code);

@@ -251,6 +251,90 @@ TEST_F(LayoutsTest, TenRowsNeedTwentyFourLines) {
       << Notice();
 }
 
+// A box open when the terminal shrinks: on the notice Alt+X and the control
+// menu's Close still end the program, and nothing else answers.
+TEST_F(LayoutsTest, TheNoticeEndsTheProgramWhateverBoxIsOpen) {
+  constexpr tk::KeyEvent kAltSpace{tk::Key::Char, U' ', tk::kAltMask};
+  constexpr tk::KeyEvent kEnter{tk::Key::Enter, 0, 0};
+  constexpr tk::KeyEvent kAltX{tk::Key::Char, U'x', tk::kAltMask};
+  struct Case {
+    const char* name;
+    const char* typed;    // opens the box
+    const char* boxText;  // shows that the box is open
+    std::vector<tk::KeyEvent> keys;
+  };
+  const Case kCases[] = {
+      {"About, Alt+X", "\x1b", "Quantora 1.0", {kAltX}},
+      {"About, Close", "\x1b", "Quantora 1.0", {kAltSpace, kEnter}},
+      {"Number Entry, Alt+X", "c2147483648\t", "Number Entry", {kAltX}},
+      {"Number Entry, Close", "c2147483648\t", "Number Entry", {kAltSpace, kEnter}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Start(25);
+    std::string notice;
+    int step = 0;
+    screen_->SetIdleHook([&] {
+      if (step == 0 && Dump().find(c.boxText) != std::string::npos) {
+        screen_->Resize(20, 80);
+        step = 1;
+      } else if (step == 1) {
+        notice = Notice();
+        screen_->Push(tk::KeyEvent{tk::Key::Char, U'c', tk::kAltMask});  // Clear: not on the notice
+        for (const tk::KeyEvent& key : c.keys)
+          screen_->Push(key);
+        step = 2;
+      }
+    });
+    if (std::string(c.boxText) == "Quantora 1.0") {
+      Alt('a');
+    } else {
+      Type(c.typed);
+    }
+    EXPECT_EQ(step, 2) << Dump();
+    EXPECT_NE(notice.find("4 lines missing. Alt+X: exit."), std::string::npos) << notice;
+    EXPECT_TRUE(app_->Ended());
+  }
+}
+
+// With 30 rows and a box open, the notice offers only Alt+X: Less would pull
+// the rows away from under the box's caller. Enlarged, the box is back.
+TEST_F(LayoutsTest, TheBoxOpenBehindTheNoticeComesBackWithTheTerminal) {
+  Start(43);
+  Type("na\t");
+  std::string notice;
+  int step = 0;
+  screen_->SetIdleHook([&] {
+    if (step == 0 && Dump().find("Quantora 1.0") != std::string::npos) {
+      screen_->Resize(30, 80);
+      step = 1;
+    } else if (step == 1) {
+      notice = Notice();
+      screen_->Alt('l');
+      screen_->Alt('o');
+      step = 2;
+    } else if (step == 2) {
+      screen_->Resize(43, 80);  // at once: after the keys above
+      step = 3;
+    } else if (step == 3) {
+      EXPECT_FALSE(app_->TerminalTooSmall());
+      EXPECT_NE(Dump().find("Quantora 1.0"), std::string::npos) << Dump();
+      EXPECT_EQ(Dump().find("More Button"), std::string::npos) << Dump();
+      screen_->Press(tk::Key::Enter);
+      step = 4;
+    }
+  });
+  Alt('a');
+  EXPECT_EQ(step, 4) << Dump();
+  EXPECT_NE(notice.find("13 lines missing. Alt+X: exit."), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("Alt+L"), std::string::npos) << notice;
+  EXPECT_FALSE(app_->Ended());
+  EXPECT_EQ(form_->LastRow, 29);
+  EXPECT_EQ(Dump().find("Quantora 1.0"), std::string::npos) << Dump();
+  EXPECT_EQ(Focused(), "txtNumber(0)");
+  EXPECT_EQ(At(2, 1, 3), "Na ");
+}
+
 // Columns, not lines, are missing: the layout follows the lines, the notice
 // says what is missing, and widening the terminal shows the form.
 TEST_F(LayoutsTest, ANarrowTallTerminalStartsWithThirtyRowsBehindTheNotice) {

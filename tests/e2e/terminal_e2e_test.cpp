@@ -275,6 +275,44 @@ TEST_F(TerminalE2e, ShrunkBelowThirtyRowsExitAndCloseStillEnd) {
   }
 }
 
+// A box open when the terminal shrinks: Alt+X and the control menu's Close
+// on the notice end the program all the same.
+TEST_F(TerminalE2e, TheNoticeEndsTheProgramWithABoxOpen) {
+  struct Case {
+    const char* name;
+    const char* typed;    // opens the box, with Alt+A when empty
+    const char* boxText;  // shows that the box is open
+    const char* keys;
+    const char* then;  // a second key once the control menu shows, or nothing
+  };
+  constexpr Case kCases[] = {
+      {"About, Alt+X", "", "Quantora 1.0", "M-x", nullptr},
+      {"Number Entry, Close", "c2147483648", "Number Entry", "M-Space", "Enter"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuantoraPane pane(OnTerminal("xterm-256color", 80, 25));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    if (*c.typed == '\0') {
+      pane.Keys("M-a");
+    } else {
+      pane.Type(c.typed);
+      pane.Keys("Tab");
+    }
+    ASSERT_TRUE(pane.WaitForScreen(c.boxText)) << pane.Screen();
+    pane.Resize(80, 20);
+    ASSERT_TRUE(WaitForNotice(pane, "4 lines missing. Alt+X: exit.")) << pane.Screen();
+    pane.Keys(c.keys);
+    if (c.then != nullptr) {
+      ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+      pane.Keys(c.then);
+    }
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.ExitStatus(), "0\n");
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+  }
+}
+
 TEST_F(TerminalE2e, TheRemovedMoreButtonComesBackWhenTheTerminalGrows) {
   QuantoraPane pane(OnTerminal("xterm-256color", 80, 42));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
