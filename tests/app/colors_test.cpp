@@ -133,6 +133,33 @@ TEST_F(ColorsTest, WithoutColourSelectionCaretFieldOtherFieldsAndButtonsDiffer) 
   EXPECT_EQ(looks[0].style, (CellStyle{-1, -1, kStyleReverse | kStyleUnderline}));
 }
 
+// On the linux console, which cannot underline coloured cells, every access
+// key of the main form is still marked: its colour differs from the letters
+// beside it.
+TEST_F(ColorsTest, AccessKeysStayMarkedWhereTheTerminalCannotUnderline) {
+  Start();
+  Type("na\t");  // the focus off the buttons and the first row
+  struct Key {
+    const char* caption;
+    std::int16_t line;    // screen line of the caption
+    std::int16_t marked;  // column of the access key
+    std::int16_t plain;   // column of a letter beside it
+  };
+  constexpr Key kKeys[] = {{"Print", 10, 69, 70},    {"More", 13, 70, 71}, {"Clear", 16, 69, 70},
+                           {"About...", 19, 68, 69}, {"Exit", 22, 71, 70}, {"Element", 2, 1, 2}};
+  for (const Key& key : kKeys) {
+    SCOPED_TRACE(key.caption);
+    ASSERT_EQ(screen_->CellAt(key.line, key.marked).attrs & tk::kAttrUnderline, tk::kAttrUnderline);
+    const CellStyle marked = term::MarkWithoutUnderline(
+        Shown(key.line, key.marked, ColorDepth::Eight), ColorDepth::Eight);
+    const CellStyle plain = term::MarkWithoutUnderline(
+        Shown(key.line, key.plain, ColorDepth::Eight), ColorDepth::Eight);
+    EXPECT_EQ(marked.attrs & kStyleUnderline, 0);
+    EXPECT_NE(marked.fg, plain.fg);
+    EXPECT_EQ(marked.bg, plain.bg);
+  }
+}
+
 // The About box stands out as a whole where colours are missing.
 constexpr Part kAboutParts[] = {
     {"box", 4, 29, {0, 11, 0}, {0, 3, 0}, {-1, -1, kStyleReverse | kStyleBold}},
