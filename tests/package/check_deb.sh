@@ -82,6 +82,8 @@ check_contents() {
     './usr/share/doc/quantora/copyright'
     './usr/share/doc/quantora/changelog.gz'
     './usr/share/applications/quantora.desktop'
+    './usr/share/bash-completion/completions/quantora'
+    './usr/share/doc/quantora/screenshot.png'
   )
   for path in "${expected[@]}"; do
     awk '{print $6}' <<<"$listing" | grep -qxF "$path" || fail "the package lacks $path"
@@ -114,6 +116,9 @@ check_unpacked_files() {
   local entry
   entry=$(zcat "$doc/changelog.gz" | head -n 1)
   [[ $entry == "quantora ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
+  cmp -s "$work/root/usr/share/bash-completion/completions/quantora" \
+    "$source_dir/packaging/quantora.bash-completion" || fail "the packaged bash completion differs"
+  cmp -s "$doc/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
