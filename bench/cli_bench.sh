@@ -5,7 +5,8 @@
 # verdict (tab-separated). The ratios are how many times faster quantora is.
 #   bench/cli_bench.sh QUANTORA
 # CLI_RUNS (default 40) sets the runs of one process each; CLI_LINES (default
-# 100000) the formulas of the batch.
+# 100000) the formulas of the batch; STARTUP_ROUNDS (default 5) the rounds of
+# the start beside /bin/true.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 QUANTORA" >&2
@@ -39,6 +40,28 @@ quantora, periodictable = (r["median"] for r in json.load(open(sys.argv[1]))["re
 ratio = periodictable / quantora
 print("-m C8H10N4O2, one process\t%.2f ms\t%.1f ms\t%.1f x\t>= 50 x\t%s"
       % (quantora * 1e3, periodictable * 1e3, ratio, "met" if ratio >= 50 else "MISSED"))
+PY
+
+# The start of one command-line process beside the floor of any process,
+# /bin/true: both in each of STARTUP_ROUNDS (default 5) hyperfine runs of
+# CLI_RUNS, so that a drift of the machine falls on both alike; the medians
+# of all their runs are compared.
+rounds=${STARTUP_ROUNDS:-5}
+for round in $(seq 1 "$rounds"); do
+  hyperfine -N --style none --warmup 10 --runs "$runs" --export-json "$work/start$round.json" \
+    "$quantora -m C8H10N4O2" /bin/true >/dev/null
+done
+"$python" - "$work" "$rounds" <<'PY'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+times = [[], []]
+for round in range(1, rounds + 1):
+    for k, result in enumerate(json.load(open("%s/start%d.json" % (work, round)))["results"]):
+        times[k] += result["times"]
+quantora, floor = (statistics.median(t) for t in times)
+ratio = quantora / floor
+print("-m C8H10N4O2 beside /bin/true\t%.2f ms\t%.2f ms\t%.2f x\t<= 1.3 x\t%s"
+      % (quantora * 1e3, floor * 1e3, ratio, "met" if ratio <= 1.3 else "MISSED"))
 PY
 
 # A batch through standard input, per formula: the median of 5 runs of the

@@ -38,9 +38,34 @@ install(
   DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}
   FILES_MATCHING
-  PATTERN "*.md")
+  PATTERN "*.md"
+  PATTERN "*.png")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# lintian's override for the ncurses linked into the binary, only where it is.
+if(QUANTORA_CURSES_LINKED_IN)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME quantora)
+endif()
+
+# The bash completion goes where bash-completion looks for it: its
+# completionsdir, taken relative to bash-completion's own prefix so that it
+# follows the install prefix, else the usual folder under the prefix.
+set(QUANTORA_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+pkg_get_variable(BASH_COMPLETION_DIR bash-completion completionsdir)
+pkg_get_variable(BASH_COMPLETION_PREFIX bash-completion prefix)
+if(BASH_COMPLETION_DIR AND BASH_COMPLETION_PREFIX)
+  string(FIND "${BASH_COMPLETION_DIR}" "${BASH_COMPLETION_PREFIX}/" prefixAt)
+  if(prefixAt EQUAL 0)
+    string(LENGTH "${BASH_COMPLETION_PREFIX}/" prefixLength)
+    string(SUBSTRING "${BASH_COMPLETION_DIR}" ${prefixLength} -1 QUANTORA_COMPLETIONS_DIR)
+  endif()
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.bash-completion
+        DESTINATION ${QUANTORA_COMPLETIONS_DIR}
+        RENAME quantora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quantora)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "chem/nearest_integer.h"
+
 namespace chem {
 namespace {
 
@@ -109,7 +111,7 @@ double ParseLeadingNumber(std::string_view text) {
 }
 
 CountReading ParseCount(std::string_view text) {
-  const double rounded = std::nearbyint(ParseLeadingNumber(text));
+  const double rounded = NearestInteger(ParseLeadingNumber(text));
   constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
   constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
   CountReading reading;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "chem/nearest_integer.h"
 #include "chem/picture.h"
 
 namespace chem {
@@ -69,7 +70,7 @@ std::int16_t StartColumn(float target, int offset) {
   if (!(column >= kLowest)) {
     return std::numeric_limits<std::int16_t>::min();
   }
-  return static_cast<std::int16_t>(std::nearbyint(std::min(column, kHighest)));
+  return static_cast<std::int16_t>(NearestInteger(std::min(column, kHighest)));
 }
 
 // The kept digits of the value, the uncertainty digit in parentheses, and

@@ -153,6 +153,7 @@ void DisplayForm::CreateButtons() {
     b.button.caption = b.caption;
   }
   cmdExit.noticeHint = "exit";
+  cmdExit.noticeAboveModal = true;
 }
 
 void DisplayForm::WireHandlers() {

@@ -65,7 +65,8 @@ class DisplayForm : public tk::Form {
   bool FillRows(const chem::RowTable& rows, std::int16_t lastRow);
   // FillRows at the end of the load sequence.
   void FillRowsOnLoad(const chem::RowTable& rows, std::int16_t lastRow);
-  // Lines of the text screen that `rowCount` rows need: 25 or 43.
+  // Terminal lines that `rowCount` rows need, as the size notice counts
+  // them: 24 for the 25-line layout, 43 for the 43-line layout.
   static std::int16_t LinesForRows(std::int16_t rowCount);
 
  private:

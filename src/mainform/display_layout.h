@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "toolkit/application.h"
 #include "toolkit/cell_grid.h"
 
 // The layout of frmDisplay in one place: its colours, where its rows and
@@ -35,8 +36,11 @@ inline constexpr std::int16_t kLastRowOf43Lines = kRowsOf43Lines - 1;
 // The line of lblTotalMass and of the molar mass.
 inline constexpr std::int16_t kTotalLineOf25Lines = 22;
 inline constexpr std::int16_t kTotalLineOf43Lines = 39;
-// A screen of more lines than this starts in the 43-line layout.
+// A screen of more lines than this starts in the 43-line layout: the lines
+// that the 43-line layout needs, less one, so that start-up, the More button
+// and the size notice follow one rule.
 inline constexpr std::int16_t kMostLinesFor25 = 42;
+static_assert(kMostLinesFor25 + 1 == tk::TerminalLinesFor(kScreenLinesOf43));
 
 // The line of row `row`: every other line from line 2 in the 25-line layout,
 // consecutive lines in blocks of five with a blank line between the blocks in

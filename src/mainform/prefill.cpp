@@ -47,7 +47,7 @@ void DisplayForm::FillRowsOnLoad(const chem::RowTable& rows, std::int16_t lastRo
 }
 
 std::int16_t DisplayForm::LinesForRows(std::int16_t rowCount) {
-  return rowCount > kDesignedRows ? tk::kTallTextLines : tk::kShortTextLines;
+  return tk::TerminalLinesFor(rowCount > kDesignedRows ? tk::kTallTextLines : tk::kShortTextLines);
 }
 
 }  // namespace mainform

@@ -46,4 +46,19 @@ CellStyle MapCellStyle(const tk::Cell& cell, ColorDepth depth) {
   return style;
 }
 
+CellStyle MarkWithoutUnderline(CellStyle style, ColorDepth depth) {
+  if ((style.attrs & kStyleUnderline) == 0)
+    return style;
+  style.attrs &= static_cast<std::uint8_t>(~kStyleUnderline);
+  if (depth == ColorDepth::None) {
+    style.attrs |= kStyleBold;
+    return style;
+  }
+  constexpr std::int16_t kRed = 1;  // curses numbers
+  constexpr std::int16_t kBlue = 4;
+  const bool redAlready = (style.fg & 7) == kRed || (style.bg & 7) == kRed;
+  style.fg = redAlready ? kBlue : kRed;
+  return style;
+}
+
 }  // namespace term

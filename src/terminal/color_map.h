@@ -37,4 +37,10 @@ std::int16_t CursesColorOf(std::int16_t paletteIndex);
 // fallback; bright text is bold where the fallback adds nothing.
 CellStyle MapCellStyle(const tk::Cell& cell, ColorDepth depth);
 
+// On a terminal that cannot underline (no underline in its description, or
+// none together with colours, as on the linux console) an underlined cell is
+// marked otherwise: in red, or blue where the text or the background is red
+// already, and in bold without colour. Other cells pass unchanged.
+CellStyle MarkWithoutUnderline(CellStyle style, ColorDepth depth);
+
 }  // namespace term

@@ -106,6 +106,16 @@ bool TerminalGone(int fd) {
 
 enum class Readiness : std::int16_t { Input, Woken, TimedOut, HungUp };
 
+// Underlining exists (smul) and, where colours are used, is not one of the
+// attributes that the terminal cannot combine with them (ncv).
+bool CanUnderline(ColorDepth depth) {
+  constexpr int kNoColorUnderline = 2;  // the underline bit of ncv
+  if (TerminfoString("smul").empty())
+    return false;
+  const int noColorVideo = tigetnum("ncv");
+  return depth == ColorDepth::None || noColorVideo < 0 || (noColorVideo & kNoColorUnderline) == 0;
+}
+
 }  // namespace
 
 // Owns the curses screen and everything that must end with it. Invariant:
@@ -160,6 +170,7 @@ class CursesTerminal final : private CellSink {
 
   GlyphTable glyphs_;
   ColorDepth depth_ = ColorDepth::None;
+  bool underlines_ = true;  // the terminal shows underlined cells with the colours in use
   bool defaultColors_ = false;
   std::array<short, kColorKeys> pairs_{};  // 0 not yet asked, -1 refused
   short nextPair_ = 1;
@@ -226,6 +237,7 @@ bool CursesTerminal::Begin(ColorDepth mostColors, std::string& error) {
   glyphs_ = GlyphTable(capabilities.acsc);
   SetUpInput();
   SetUpColors(mostColors);
+  underlines_ = CanUnderline(depth_);
   return true;
 }
 
@@ -305,7 +317,9 @@ void CursesTerminal::Clear() {
 }
 
 bool CursesTerminal::Draw(int line, int column, const tk::Cell& cell) {
-  const CellStyle style = MapCellStyle(cell, depth_);
+  CellStyle style = MapCellStyle(cell, depth_);
+  if (!underlines_)
+    style = MarkWithoutUnderline(style, depth_);
   if (wattr_set(stdscr, CursesAttrs(style.attrs), PairFor(style), nullptr) == ERR)
     return false;
   const auto wide = static_cast<wchar_t>(cell.ch);

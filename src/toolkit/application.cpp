@@ -51,7 +51,7 @@ bool Application::CanSetTextScreen(std::int16_t columns, std::int16_t lines) con
   if (columns != kTextColumns)
     return false;
   return lines == kShortTextLines ||
-         (lines == kTallTextLines && backend_.Size().lines >= kTallTextLines);
+         (lines == kTallTextLines && backend_.Size().lines >= TerminalLinesFor(kTallTextLines));
 }
 
 bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
@@ -63,7 +63,7 @@ bool Application::SetTextScreen(std::int16_t columns, std::int16_t lines) {
 
 bool Application::TerminalHolds(std::int16_t lines) const {
   const TerminalSize size = backend_.Size();
-  return size.columns >= kTextColumns && size.lines >= lines - 1;
+  return size.columns >= kTextColumns && size.lines >= TerminalLinesFor(lines);
 }
 
 void Application::Beep() {
@@ -75,10 +75,10 @@ bool Application::TerminalTooSmall() const {
 }
 
 // What the terminal needs, what it lacks, and the keys that still answer:
-// "... at least 80 x 42; this one is 79 x 50. 1 column missing. Alt+X: exit."
+// "... at least 80 x 43; this one is 79 x 50. 1 column missing. Alt+X: exit."
 std::string Application::TooSmallNotice() const {
   const TerminalSize size = backend_.Size();
-  const int neededLines = textLines_ - 1;
+  const int neededLines = TerminalLinesFor(textLines_);
   std::string text = programName_ + " needs a terminal of at least " +
                      std::to_string(kTextColumns) + " x " + std::to_string(neededLines) +
                      "; this one is " + std::to_string(size.columns) + " x " +
@@ -89,8 +89,8 @@ std::string Application::TooSmallNotice() const {
   if (linesMissing > 0)
     missing += (missing.empty() ? "" : " and ") + Counted(linesMissing, "line");
   text += " " + missing + " missing.";
-  if (const Form* top = TopForm()) {
-    for (const CommandButton* button : NoticeButtons(*top)) {
+  if (const Form* owner = NoticeForm()) {
+    for (const CommandButton* button : NoticeButtons(*owner)) {
       text += " Alt+";
       AppendUtf8(text, UpperCase(ParseCaption(button->caption).accessKey));
       text += ": " + button->noticeHint + ".";
@@ -236,6 +236,17 @@ void Application::RunModal(Form& form) {
   Repaint();
   RunLoop([this, &form] { return ended_ || !form.IsLoaded() || !form.IsVisible(); });
   std::erase(modal_, &form);
+}
+
+// The form that the size notice stands for: the topmost one not shown
+// modally, whose handler opened the modal forms above it.
+Form* Application::NoticeForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    const bool modal = std::find(modal_.begin(), modal_.end(), *it) != modal_.end();
+    if ((*it)->IsVisible() && !modal)
+      return *it;
+  }
+  return TopForm();
 }
 
 Form* Application::TopForm() const {

@@ -22,6 +22,13 @@ class TextBox;
 inline constexpr std::int16_t kTextColumns = 80;
 inline constexpr std::int16_t kShortTextLines = 25;
 inline constexpr std::int16_t kTallTextLines = 43;
+// Terminal lines that a text screen of `textLines` lines needs: the short
+// screen's bottom line is the blank frame line of a form designed for it,
+// which a terminal of 80 x 24 (the usual default) may cut off; the tall
+// screen needs every line of it.
+constexpr std::int16_t TerminalLinesFor(std::int16_t textLines) {
+  return textLines == kShortTextLines ? std::int16_t{kShortTextLines - 1} : textLines;
+}
 // Focus changes applied after one event at most; further requests are dropped.
 inline constexpr int kFocusStepsPerEvent = 8;
 
@@ -45,15 +52,15 @@ class Application {
 
   // The text screen: 80 columns by 25 lines at start. Lines() of the terminal
   // is what ScreenLines() reports; SetTextScreen(80, 25) always succeeds,
-  // SetTextScreen(80, 43) only when the terminal has at least 43 lines (a
-  // terminal short of columns shows the size notice until it is widened).
-  // The text screen stands at the top left of the terminal.
+  // SetTextScreen(80, 43) only when the terminal has TerminalLinesFor(43)
+  // lines (a terminal short of columns shows the size notice until it is
+  // widened). The text screen stands at the top left of the terminal.
   std::int16_t ScreenLines() const;
   std::int16_t TextScreenLines() const { return textLines_; }
   bool CanSetTextScreen(std::int16_t columns, std::int16_t lines) const;
   bool SetTextScreen(std::int16_t columns, std::int16_t lines);
   // True when the terminal has room for a text screen of `lines` lines: 80
-  // columns and every line of it but the bottom one.
+  // columns and TerminalLinesFor(lines) lines.
   bool TerminalHolds(std::int16_t lines) const;
 
   // The console bell.
@@ -77,8 +84,11 @@ class Application {
   void SetProgramName(std::string name) { programName_ = std::move(name); }
   // True while the terminal does not hold the text screen: a notice stands in
   // place of the forms, saying what is missing. Only the control menu and the
-  // access keys of the top form's buttons with a notice hint answer then;
-  // other keys and clicks are ignored.
+  // access keys of the notice's buttons answer then (those with a notice hint
+  // on the topmost form that is not modal, and of them only the ones marked
+  // noticeAboveModal while a modal form is open); other keys and clicks are
+  // ignored. The control menu's Close on a form under a modal form ends the
+  // program, since the form cannot go before the modal form's caller returns.
   bool TerminalTooSmall() const;
   // The control that has the focus: the active control of the topmost visible form.
   Control* Focused() const;
@@ -120,8 +130,9 @@ class Application {
   bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
   void SendKeyUp(Form& form, const KeyEvent& key);
   bool HandleAccessKey(Form& form, char32_t letter);
-  static std::vector<CommandButton*> NoticeButtons(const Form& form);
-  void HandleNoticeKey(Form& form, char32_t letter);
+  Form* NoticeForm() const;
+  std::vector<CommandButton*> NoticeButtons(const Form& form) const;
+  void HandleNoticeKey(const KeyEvent& key);
   void PressButton(CommandButton& button);
   void Click(Control& control);
   void KeyPress(TextBox& box, std::int16_t code);

@@ -113,6 +113,11 @@ class CommandButton : public Control {
   // small for the text screen, the access key of a button with a hint still
   // presses it, and the size notice names the key with the hint.
   std::string noticeHint;
+  // The notice offers the button also while a modal form (a message box, a
+  // dialog) stands above the button's form; its access key then clicks it
+  // without moving the focus. Only for a click that leaves the modal form's
+  // handler nothing to trip over, such as ending the program.
+  bool noticeAboveModal = false;
 };
 
 }  // namespace tk

@@ -49,9 +49,9 @@ const std::string* CaptionOf(const Control& control) {
 
 }  // namespace
 
-// Order: an open control menu takes every key; Alt+Space opens the menu;
-// while the size notice stands, only the access keys of buttons with a
-// notice hint answer; Alt+letter is an access key; every other key goes to
+// Order: an open control menu takes every key; while the size notice
+// stands, only the notice's keys answer; Alt+Space opens the menu;
+// Alt+letter is an access key; every other key goes to
 // the focused control (or the form's default and cancel buttons) and is
 // followed by a key-up for the control that has the focus afterwards, on
 // the same form.
@@ -60,17 +60,16 @@ void Application::HandleKey(const KeyEvent& key) {
     HandleMenuKey(key);
     return;
   }
+  if (TerminalTooSmall()) {
+    HandleNoticeKey(key);
+    return;
+  }
   Form* form = TopForm();
   if (form == nullptr)
     return;
   if (IsAltChar(key) && key.ch == U' ') {
     if (form->controlBox)
       OpenControlMenu(*form);
-    return;
-  }
-  if (TerminalTooSmall()) {
-    if (IsAltChar(key))
-      HandleNoticeKey(*form, key.ch);
     return;
   }
   if (IsAltChar(key)) {
@@ -172,12 +171,13 @@ bool Application::HandleAccessKey(Form& form, char32_t letter) {
 }
 
 // The buttons that answer while the size notice stands, in tab order.
-std::vector<CommandButton*> Application::NoticeButtons(const Form& form) {
+std::vector<CommandButton*> Application::NoticeButtons(const Form& form) const {
+  const bool belowModal = BelowModal(form);
   std::vector<CommandButton*> buttons;
   for (const auto& control : form.controls_) {
     CommandButton* button = AsButton(control.get());
     if (button != nullptr && !button->noticeHint.empty() && button->CanTakeFocus() &&
-        ParseCaption(button->caption).accessKey != 0) {
+        ParseCaption(button->caption).accessKey != 0 && (!belowModal || button->noticeAboveModal)) {
       buttons.push_back(button);
     }
   }
@@ -186,12 +186,27 @@ std::vector<CommandButton*> Application::NoticeButtons(const Form& form) {
   return buttons;
 }
 
-void Application::HandleNoticeKey(Form& form, char32_t letter) {
-  for (CommandButton* button : NoticeButtons(form)) {
-    if (ParseCaption(button->caption).accessKey == FoldCase(letter)) {
+// Alt+Space opens the control menu of the notice's form, an access key
+// presses one of its notice buttons: under a modal form by a click alone, as
+// the focus cannot move there before the modal form is gone.
+void Application::HandleNoticeKey(const KeyEvent& key) {
+  Form* form = NoticeForm();
+  if (form == nullptr || !IsAltChar(key))
+    return;
+  if (key.ch == U' ') {
+    if (form->controlBox)
+      OpenControlMenu(*form);
+    return;
+  }
+  for (CommandButton* button : NoticeButtons(*form)) {
+    if (ParseCaption(button->caption).accessKey != FoldCase(key.ch))
+      continue;
+    if (BelowModal(*form)) {
+      Click(*button);
+    } else {
       PressButton(*button);
-      return;
     }
+    return;
   }
 }
 
@@ -322,8 +337,13 @@ void Application::HandleMenuClick(const MouseEvent& mouse) {
 void Application::ChooseMenuItem() {
   Form* form = menu_.form;
   menu_ = ControlMenu{};
-  if (form != nullptr)
+  if (form == nullptr)
+    return;
+  if (BelowModal(*form)) {
+    End();
+  } else {
     form->Unload();
+  }
 }
 
 }  // namespace tk

@@ -172,6 +172,13 @@ void PaintLabel(Canvas& canvas, const Label& label) {
   }
 }
 
+// Selected text is reversed over the field's colours; where colour is missing
+// it is underlined as well, since the fallback that marks the focused field
+// may be reverse video already.
+ColorFallback SelectionFallback(ColorFallback field) {
+  return ColorFallback{field.eightColors, kAttrUnderline};
+}
+
 void PaintTextBox(Canvas& canvas, const TextBox& box, bool focused) {
   const auto fg = box.enabled ? box.foreColor : kDisabledForeColor;
   canvas.Fill(box.top, box.left, box.height, box.width, Cell{U' ', fg, box.backColor, 0});
@@ -184,9 +191,11 @@ void PaintTextBox(Canvas& canvas, const TextBox& box, bool focused) {
     const bool selected = focused && position >= box.SelStart() && position < selectionEnd;
     const auto ch =
         static_cast<char32_t>(static_cast<unsigned char>(text[static_cast<std::size_t>(position)]));
+    canvas.SetFallback(selected ? SelectionFallback(box.fallback) : box.fallback);
     canvas.Put(box.top, box.left + column,
                Cell{ch, fg, box.backColor, selected ? kAttrReverse : std::uint8_t{0}});
   }
+  canvas.SetFallback(box.fallback);
 }
 
 void PaintBox(Canvas& canvas, int top, int left, int height, int width, const BoxChars& box,

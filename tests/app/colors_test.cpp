@@ -98,6 +98,68 @@ TEST_F(ColorsTest, FieldsKeepTheirLookAfterTheFocusLeaves) {
   }
 }
 
+// Without colour the selected text, the rest of the field with the caret,
+// the fields without focus and the buttons each look different, so that the
+// user can tell whether typing replaces the text.
+TEST_F(ColorsTest, WithoutColourSelectionCaretFieldOtherFieldsAndButtonsDiffer) {
+  Start();
+  Type("na\t");
+  Press(tk::Key::Tab, tk::kShiftMask);  // back into txtElement(0): "Na " selected
+  ASSERT_EQ(form_->txtElement[0].SelLength(), 3);
+  struct Look {
+    const char* what;
+    CellStyle style;
+  };
+  std::vector<Look> looks = {
+      {"selected text", Shown(3, 2, ColorDepth::None)},
+      {"caret's field beyond the selection", Shown(3, 5, ColorDepth::None)},
+      {"element field", Shown(5, 2, ColorDepth::None)},
+      {"number field", Shown(3, 12, ColorDepth::None)},
+      {"button caption", Shown(10, 70, ColorDepth::None)},
+      {"access key of a button", Shown(10, 69, ColorDepth::None)},
+  };
+  Click(2, 2);  // a second click: the caret in the field, nothing selected
+  ASSERT_EQ(form_->txtElement[0].SelLength(), 0);
+  EXPECT_EQ(Shown(3, 2, ColorDepth::None), looks[1].style) << "caret's field, nothing selected";
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    for (std::size_t b = a + 1; b < looks.size(); ++b) {
+      const bool fieldsWithoutFocus = a == 2 && b == 3;
+      const bool underlinedLetters = (a == 2 || a == 3) && b == 5;  // a field, an access key
+      if (fieldsWithoutFocus || underlinedLetters)
+        continue;
+      EXPECT_NE(looks[a].style, looks[b].style) << looks[a].what << " vs " << looks[b].what;
+    }
+  }
+  EXPECT_EQ(looks[0].style, (CellStyle{-1, -1, kStyleReverse | kStyleUnderline}));
+}
+
+// On the linux console, which cannot underline coloured cells, every access
+// key of the main form is still marked: its colour differs from the letters
+// beside it.
+TEST_F(ColorsTest, AccessKeysStayMarkedWhereTheTerminalCannotUnderline) {
+  Start();
+  Type("na\t");  // the focus off the buttons and the first row
+  struct Key {
+    const char* caption;
+    std::int16_t line;    // screen line of the caption
+    std::int16_t marked;  // column of the access key
+    std::int16_t plain;   // column of a letter beside it
+  };
+  constexpr Key kKeys[] = {{"Print", 10, 69, 70},    {"More", 13, 70, 71}, {"Clear", 16, 69, 70},
+                           {"About...", 19, 68, 69}, {"Exit", 22, 71, 70}, {"Element", 2, 1, 2}};
+  for (const Key& key : kKeys) {
+    SCOPED_TRACE(key.caption);
+    ASSERT_EQ(screen_->CellAt(key.line, key.marked).attrs & tk::kAttrUnderline, tk::kAttrUnderline);
+    const CellStyle marked = term::MarkWithoutUnderline(
+        Shown(key.line, key.marked, ColorDepth::Eight), ColorDepth::Eight);
+    const CellStyle plain = term::MarkWithoutUnderline(
+        Shown(key.line, key.plain, ColorDepth::Eight), ColorDepth::Eight);
+    EXPECT_EQ(marked.attrs & kStyleUnderline, 0);
+    EXPECT_NE(marked.fg, plain.fg);
+    EXPECT_EQ(marked.bg, plain.bg);
+  }
+}
+
 // The About box stands out as a whole where colours are missing.
 constexpr Part kAboutParts[] = {
     {"box", 4, 29, {0, 11, 0}, {0, 3, 0}, {-1, -1, kStyleReverse | kStyleBold}},

@@ -89,6 +89,38 @@ TEST_F(CommandsTest, ExitEndsTheProgram) {
   EXPECT_TRUE(app_->Ended());
 }
 
+// Leaving the field for Exit refuses the unknown symbol first: the bell, the
+// field given back, the focus kept there; a second Alt+X then exits.
+TEST_F(CommandsTest, ExitWithAnUnknownSymbolPendingNeedsASecondAltX) {
+  struct Case {
+    const char* typed;
+    bool backToRowZero;  // Shift+Tab back into a filled field, then "qq" over it
+    std::int16_t row;    // of the refused symbol
+    const char* restored;
+  };
+  constexpr Case kCases[] = {
+      {"xx", false, 0, "   "}, {"na\txq", false, 1, "   "}, {"na\t", true, 0, "Na "}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    Start();
+    Type(c.typed);
+    if (c.backToRowZero) {
+      Press(tk::Key::Tab, tk::kShiftMask);
+      Type("qq");
+    }
+    const std::string field = "txtElement(" + std::to_string(c.row) + ")";
+    ASSERT_EQ(Focused(), field);
+    const int bells = screen_->BellCount();
+    Alt('x');
+    EXPECT_FALSE(app_->Ended());
+    EXPECT_EQ(screen_->BellCount(), bells + 1);
+    EXPECT_EQ(Focused(), field);
+    EXPECT_EQ(form_->txtElement[c.row].Text(), c.restored);
+    Alt('x');
+    EXPECT_TRUE(app_->Ended());
+  }
+}
+
 // Ctrl+C as the raw terminal delivers it: one more control character.
 TEST_F(CommandsTest, CtrlCRingsTheBellAndDoesNothingElse) {
   struct Case {

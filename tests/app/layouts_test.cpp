@@ -121,7 +121,7 @@ TEST_F(LayoutsTest, MoreOnAShortTerminalRemovesTheButton) {
   EXPECT_EQ(form_->LastRow, 9);
 }
 
-// 30 rows on a terminal shrunk below 42 lines: the notice names the keys that
+// 30 rows on a terminal shrunk below 43 lines: the notice names the keys that
 // still answer, and only those do.
 TEST_F(LayoutsTest, ThirtyRowsOnAShrunkTerminalLeaveExitCloseAndLess) {
   constexpr tk::KeyEvent kAltSpace{tk::Key::Char, U' ', tk::kAltMask};
@@ -171,8 +171,9 @@ TEST_F(LayoutsTest, TheNoticeOffersLessOnlyWhereTenRowsFit) {
     const char* says;
   };
   constexpr Case kCases[] = {
-      {30, "this one is 80 x 30. 12 lines missing. Alt+L: 10 rows. Alt+X: exit."},
-      {20, "this one is 80 x 20. 22 lines missing. Alt+X: exit."},
+      {42, "at least 80 x 43; this one is 80 x 42. 1 line missing. Alt+L: 10 rows. Alt+X: exit."},
+      {30, "this one is 80 x 30. 13 lines missing. Alt+L: 10 rows. Alt+X: exit."},
+      {20, "this one is 80 x 20. 23 lines missing. Alt+X: exit."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines);
@@ -200,6 +201,138 @@ TEST_F(LayoutsTest, TheRemovedMoreButtonComesBackAtFortyThreeLines) {
   Alt('m');
   EXPECT_EQ(form_->LastRow, 29);
   EXPECT_EQ(app_->TextScreenLines(), 43);
+}
+
+// One rule for 30 rows, 43 lines: start-up, the More button and the size
+// notice agree at 42, 43 and 44 lines, and 10 rows never need more than 24.
+TEST_F(LayoutsTest, ThirtyRowsNeedFortyThreeLinesEverywhere) {
+  struct Case {
+    std::int16_t lines;
+    std::int16_t startRows;  // rows of the layout the program starts in
+    bool moreSwitches;       // More from 10 rows gives 30
+    bool thirtyRowsFit;      // 30 rows shrunk to these lines show the form
+  };
+  constexpr Case kCases[] = {{42, 10, false, false}, {43, 30, true, true}, {44, 30, true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    Start(c.lines);
+    EXPECT_EQ(form_->LastRow + 1, c.startRows);
+    EXPECT_FALSE(app_->TerminalTooSmall());
+    EXPECT_EQ(mainform::DisplayForm::LinesForRows(30) <= c.lines, c.thirtyRowsFit);
+    if (c.startRows == 30)
+      Alt('l');
+    ASSERT_EQ(form_->LastRow, 9);
+    EXPECT_FALSE(app_->TerminalTooSmall());
+    CloseWhenShown("More Button");
+    Alt('m');
+    EXPECT_EQ(form_->LastRow == 29, c.moreSwitches);
+    EXPECT_EQ(ShownScreen().empty(), c.moreSwitches);
+    EXPECT_EQ(form_->cmdMore.visible, c.moreSwitches);
+
+    Start(50);  // 30 rows, then the terminal shrinks to the lines of the case
+    Resize(c.lines, 80);
+    EXPECT_EQ(app_->TerminalTooSmall(), !c.thirtyRowsFit);
+    EXPECT_EQ(Notice().find("at least 80 x 43") != std::string::npos, !c.thirtyRowsFit) << Notice();
+    if (c.thirtyRowsFit) {
+      EXPECT_EQ(At(39, 19, 11), "Molar Mass:");
+    }
+  }
+}
+
+TEST_F(LayoutsTest, TenRowsNeedTwentyFourLines) {
+  EXPECT_EQ(mainform::DisplayForm::LinesForRows(10), 24);
+  EXPECT_EQ(mainform::DisplayForm::LinesForRows(11), 43);
+  Start(24);
+  EXPECT_FALSE(app_->TerminalTooSmall());
+  EXPECT_EQ(At(22, 19, 11), "Molar Mass:");
+  Resize(23, 80);
+  EXPECT_NE(Notice().find("at least 80 x 24; this one is 80 x 23. 1 line missing."),
+            std::string::npos)
+      << Notice();
+}
+
+// A box open when the terminal shrinks: on the notice Alt+X and the control
+// menu's Close still end the program, and nothing else answers.
+TEST_F(LayoutsTest, TheNoticeEndsTheProgramWhateverBoxIsOpen) {
+  constexpr tk::KeyEvent kAltSpace{tk::Key::Char, U' ', tk::kAltMask};
+  constexpr tk::KeyEvent kEnter{tk::Key::Enter, 0, 0};
+  constexpr tk::KeyEvent kAltX{tk::Key::Char, U'x', tk::kAltMask};
+  struct Case {
+    const char* name;
+    const char* typed;    // opens the box
+    const char* boxText;  // shows that the box is open
+    std::vector<tk::KeyEvent> keys;
+  };
+  const Case kCases[] = {
+      {"About, Alt+X", "\x1b", "Quantora 1.0", {kAltX}},
+      {"About, Close", "\x1b", "Quantora 1.0", {kAltSpace, kEnter}},
+      {"Number Entry, Alt+X", "c2147483648\t", "Number Entry", {kAltX}},
+      {"Number Entry, Close", "c2147483648\t", "Number Entry", {kAltSpace, kEnter}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Start(25);
+    std::string notice;
+    int step = 0;
+    screen_->SetIdleHook([&] {
+      if (step == 0 && Dump().find(c.boxText) != std::string::npos) {
+        screen_->Resize(20, 80);
+        step = 1;
+      } else if (step == 1) {
+        notice = Notice();
+        screen_->Push(tk::KeyEvent{tk::Key::Char, U'c', tk::kAltMask});  // Clear: not on the notice
+        for (const tk::KeyEvent& key : c.keys)
+          screen_->Push(key);
+        step = 2;
+      }
+    });
+    if (std::string(c.boxText) == "Quantora 1.0") {
+      Alt('a');
+    } else {
+      Type(c.typed);
+    }
+    EXPECT_EQ(step, 2) << Dump();
+    EXPECT_NE(notice.find("4 lines missing. Alt+X: exit."), std::string::npos) << notice;
+    EXPECT_TRUE(app_->Ended());
+  }
+}
+
+// With 30 rows and a box open, the notice offers only Alt+X: Less would pull
+// the rows away from under the box's caller. Enlarged, the box is back.
+TEST_F(LayoutsTest, TheBoxOpenBehindTheNoticeComesBackWithTheTerminal) {
+  Start(43);
+  Type("na\t");
+  std::string notice;
+  int step = 0;
+  screen_->SetIdleHook([&] {
+    if (step == 0 && Dump().find("Quantora 1.0") != std::string::npos) {
+      screen_->Resize(30, 80);
+      step = 1;
+    } else if (step == 1) {
+      notice = Notice();
+      screen_->Alt('l');
+      screen_->Alt('o');
+      step = 2;
+    } else if (step == 2) {
+      screen_->Resize(43, 80);  // at once: after the keys above
+      step = 3;
+    } else if (step == 3) {
+      EXPECT_FALSE(app_->TerminalTooSmall());
+      EXPECT_NE(Dump().find("Quantora 1.0"), std::string::npos) << Dump();
+      EXPECT_EQ(Dump().find("More Button"), std::string::npos) << Dump();
+      screen_->Press(tk::Key::Enter);
+      step = 4;
+    }
+  });
+  Alt('a');
+  EXPECT_EQ(step, 4) << Dump();
+  EXPECT_NE(notice.find("13 lines missing. Alt+X: exit."), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("Alt+L"), std::string::npos) << notice;
+  EXPECT_FALSE(app_->Ended());
+  EXPECT_EQ(form_->LastRow, 29);
+  EXPECT_EQ(Dump().find("Quantora 1.0"), std::string::npos) << Dump();
+  EXPECT_EQ(Focused(), "txtNumber(0)");
+  EXPECT_EQ(At(2, 1, 3), "Na ");
 }
 
 // Columns, not lines, are missing: the layout follows the lines, the notice

@@ -60,17 +60,25 @@ TEST_F(EditE2e, MoreThanTenSymbolsStartInTheThirtyRowLayout) {
   ExitWithAltX(pane);
 }
 
-// A terminal too small for 30 rows: the message after the terminal is given
-// back, and status 2 without the form.
+// A terminal too small for 30 rows, by one line: the message after the
+// terminal is given back, and status 2 without the form.
 TEST_F(EditE2e, ATerminalTooSmallForThirtyRowsIsRefused) {
-  QuantoraPane pane(Editing(kElevenSymbols, 25));
+  QuantoraPane pane(Editing(kElevenSymbols, 42));
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
   EXPECT_EQ(pane.ExitStatus(), "2\n");
   EXPECT_EQ(pane.File("after"), pane.File("before"));
   EXPECT_TRUE(pane.WaitForScreen(std::string("quantora: ") + kElevenSymbols +
-                                 ": 11 rows need a terminal of 80 x 43, not 80 x 25"))
+                                 ": 11 rows need a terminal of 80 x 43, not 80 x 42"))
       << pane.Screen();
   EXPECT_EQ(pane.Display("#{alternate_on}"), "0\n");
+}
+
+// 10 rows need 24 lines, as the form does without a formula.
+TEST_F(EditE2e, TenRowsStartOnTwentyFourLines) {
+  QuantoraPane pane(Editing("NaCl", 24));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  ASSERT_TRUE(pane.WaitForScreen("58.4425(9)")) << pane.Screen();
+  ExitWithAltX(pane);
 }
 
 // --weights chooses the table of the form, with and without a formula.

@@ -162,4 +162,81 @@ TEST_F(StartScreenTest, ColoursOnAColourTerminal) {
             kAnsiBrightYellow);
 }
 
+// The linux console cannot underline coloured text: the access keys of the
+// buttons, the heading and the control menu are marked in red there, and
+// underlined under xterm.
+TEST_F(StartScreenTest, AccessKeysAreMarkedOnEveryTerminal) {
+  constexpr int kAnsiRed = 1;
+  struct Case {
+    const char* term;
+    bool underlined;
+  };
+  constexpr Case kCases[] = {{"linux", false}, {"xterm-256color", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term);
+    QuantoraPane pane(OnTerminal(c.term));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    pane.Keys("Tab");  // the focus, with its bold, off the first field only
+    const std::string screen = pane.SettledScreen();
+    const testsupport::StyledScreen styled = pane.StyledCapture();
+    struct Key {
+      const char* caption;
+      int access;  // index of the access key in the caption
+    };
+    constexpr Key kKeys[] = {{"Print", 0}, {"Clear", 0}, {"Exit", 1}, {"Element", 0}};
+    for (const Key& key : kKeys) {
+      SCOPED_TRACE(key.caption);
+      const testsupport::CellPosition at = testsupport::Find(screen, key.caption);
+      ASSERT_GE(at.line, 0) << screen;
+      const CellStyle marked = styled.At(at.line, at.column + key.access);
+      const CellStyle plain = styled.At(at.line, at.column + (key.access == 0 ? 1 : 0));
+      EXPECT_EQ(marked.underline, c.underlined);
+      EXPECT_FALSE(plain.underline);
+      EXPECT_EQ(marked.foreground == kAnsiRed, !c.underlined);
+      EXPECT_NE(marked, plain);
+    }
+    pane.Keys("M-Space");
+    ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+    const std::string menu = pane.SettledScreen();
+    const testsupport::CellPosition close = testsupport::Find(menu, "Close");
+    const testsupport::StyledScreen withMenu = pane.StyledCapture();
+    EXPECT_NE(withMenu.At(close.line, close.column), withMenu.At(close.line, close.column + 1));
+    pane.Keys("Escape");
+    ExitWithAltX(pane);
+  }
+}
+
+// NO_COLOR: the selected text, the field with the caret and nothing selected,
+// and the other fields each look different.
+TEST_F(StartScreenTest, WithoutColourTheSelectionShows) {
+  for (const char* term : {"xterm-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    testsupport::PaneOptions options = OnTerminal(term);
+    options.environment = "NO_COLOR=1";
+    QuantoraPane pane(options);
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    pane.Type("na");
+    pane.Keys("Tab");
+    ASSERT_TRUE(pane.WaitForScreen("22.989768(6)")) << pane.Screen();
+    pane.Keys("BTab");  // back into row 0: "Na " selected
+    ASSERT_TRUE(pane.WaitFor([&] {
+      return pane.StyledCapture().At(kRow0Line, kElementColumn).underline;
+    })) << pane.ScreenWithColors();
+    const testsupport::StyledScreen selected = pane.StyledCapture();
+    const CellStyle selection = selected.At(kRow0Line, kElementColumn);
+    const CellStyle caretField = selected.At(kRow0Line, kElementColumn + 3);
+    const CellStyle otherField = selected.At(kRow1Line, kElementColumn);
+    EXPECT_TRUE(selection.reverse);
+    EXPECT_TRUE(caretField.reverse);
+    EXPECT_NE(selection, caretField);
+    EXPECT_NE(selection, otherField);
+    EXPECT_NE(caretField, otherField);
+    pane.Click(kRow0Line, kElementColumn + 1, std::string(term) != "linux");
+    ASSERT_TRUE(pane.WaitFor([&] {
+      return pane.StyledCapture().At(kRow0Line, kElementColumn) == caretField;
+    })) << pane.ScreenWithColors();
+    ExitWithAltX(pane);
+  }
+}
+
 }  // namespace

@@ -229,7 +229,7 @@ bool WaitForNotice(const QuantoraPane& pane, const std::string& text) {
   return pane.WaitFor([&] { return Joined(pane.Screen()).find(text) != std::string::npos; });
 }
 
-// 30 rows on a terminal shrunk below 42 lines: the notice names the keys that
+// 30 rows on a terminal shrunk below 43 lines: the notice names the keys that
 // still answer; Alt+L brings the 10 rows with what was typed.
 TEST_F(TerminalE2e, ShrunkBelowThirtyRowsAltLBringsTenRows) {
   QuantoraPane pane(OnTerminal("xterm-256color", 80, 43));
@@ -239,7 +239,7 @@ TEST_F(TerminalE2e, ShrunkBelowThirtyRowsAltLBringsTenRows) {
   ASSERT_TRUE(pane.WaitForScreen("22.989768(6)")) << pane.Screen();
   pane.Resize(80, 30);
   ASSERT_TRUE(
-      WaitForNotice(pane, "this one is 80 x 30. 12 lines missing. Alt+L: 10 rows. Alt+X: exit."))
+      WaitForNotice(pane, "this one is 80 x 30. 13 lines missing. Alt+L: 10 rows. Alt+X: exit."))
       << pane.Screen();
   pane.Keys("M-l");
   ASSERT_TRUE(pane.WaitForLine(RowLine25(0), ResultLine("Na", "1", "100", "22.989768(6)")))
@@ -261,7 +261,7 @@ TEST_F(TerminalE2e, ShrunkBelowThirtyRowsExitAndCloseStillEnd) {
     QuantoraPane pane(OnTerminal("xterm-256color", 80, 43));
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
     pane.Resize(80, 20);
-    ASSERT_TRUE(WaitForNotice(pane, "22 lines missing. Alt+X: exit.")) << pane.Screen();
+    ASSERT_TRUE(WaitForNotice(pane, "23 lines missing. Alt+X: exit.")) << pane.Screen();
     EXPECT_EQ(pane.Screen().find("Alt+L"), std::string::npos) << pane.Screen();
     pane.Keys(c.keys);
     if (c.then != nullptr) {
@@ -272,6 +272,44 @@ TEST_F(TerminalE2e, ShrunkBelowThirtyRowsExitAndCloseStillEnd) {
     EXPECT_EQ(pane.ExitStatus(), "0\n");
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  }
+}
+
+// A box open when the terminal shrinks: Alt+X and the control menu's Close
+// on the notice end the program all the same.
+TEST_F(TerminalE2e, TheNoticeEndsTheProgramWithABoxOpen) {
+  struct Case {
+    const char* name;
+    const char* typed;    // opens the box, with Alt+A when empty
+    const char* boxText;  // shows that the box is open
+    const char* keys;
+    const char* then;  // a second key once the control menu shows, or nothing
+  };
+  constexpr Case kCases[] = {
+      {"About, Alt+X", "", "Quantora 1.0", "M-x", nullptr},
+      {"Number Entry, Close", "c2147483648", "Number Entry", "M-Space", "Enter"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuantoraPane pane(OnTerminal("xterm-256color", 80, 25));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    if (*c.typed == '\0') {
+      pane.Keys("M-a");
+    } else {
+      pane.Type(c.typed);
+      pane.Keys("Tab");
+    }
+    ASSERT_TRUE(pane.WaitForScreen(c.boxText)) << pane.Screen();
+    pane.Resize(80, 20);
+    ASSERT_TRUE(WaitForNotice(pane, "4 lines missing. Alt+X: exit.")) << pane.Screen();
+    pane.Keys(c.keys);
+    if (c.then != nullptr) {
+      ASSERT_TRUE(pane.WaitForScreen("Close")) << pane.Screen();
+      pane.Keys(c.then);
+    }
+    ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
+    EXPECT_EQ(pane.ExitStatus(), "0\n");
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
   }
 }
 
@@ -290,11 +328,40 @@ TEST_F(TerminalE2e, TheRemovedMoreButtonComesBackWhenTheTerminalGrows) {
   ExitWithAltX(pane);
 }
 
+// 30 rows need 43 lines: a terminal of 42 starts with 10 rows, one of 43 or
+// 44 with 30, and 30 rows shrunk to 42 lines give the notice asking for 43.
+TEST_F(TerminalE2e, ThirtyRowsNeedFortyThreeLines) {
+  struct Case {
+    int lines;
+    const char* button;  // caption of the More button at start
+  };
+  constexpr Case kCases[] = {{42, "More"}, {43, "Less"}, {44, "Less"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    QuantoraPane pane(OnTerminal("xterm-256color", 80, c.lines));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    const std::string screen = pane.SettledScreen();
+    EXPECT_NE(screen.find(c.button), std::string::npos) << screen;
+    EXPECT_EQ(testsupport::Find(screen, "Molar Mass:").line, c.lines == 42 ? 23 : 40) << screen;
+    ExitWithAltX(pane);
+  }
+  QuantoraPane pane(OnTerminal("xterm-256color", 80, 44));
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+  pane.Resize(80, 43);
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Screen().find("Less") != std::string::npos; }));
+  pane.Resize(80, 42);
+  ASSERT_TRUE(WaitForNotice(pane, "at least 80 x 43; this one is 80 x 42. 1 line missing."))
+      << pane.Screen();
+  pane.Resize(80, 43);
+  ASSERT_TRUE(pane.WaitForScreen("Less")) << pane.Screen();
+  ExitWithAltX(pane);
+}
+
 // Columns are missing, not lines: 30 rows behind the notice, no "More Button"
 // message, and the form as soon as the terminal is wide enough.
 TEST_F(TerminalE2e, ANarrowTallTerminalGetsThirtyRowsOnceWidened) {
   QuantoraPane pane(OnTerminal("xterm-256color", 79, 50));
-  ASSERT_TRUE(WaitForNotice(pane, "at least 80 x 42; this one is 79 x 50. 1 column missing."))
+  ASSERT_TRUE(WaitForNotice(pane, "at least 80 x 43; this one is 79 x 50. 1 column missing."))
       << pane.Screen();
   pane.Resize(80, 50);
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));

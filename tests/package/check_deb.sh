@@ -11,7 +11,9 @@ version=$2
 source_dir=$3
 
 readonly maintainer='The Quantora developers <maintainers@quantora.example>'
-readonly required_depends=(libc6 libncursesw6 libcups2)
+# ncursesw and tinfo are linked into the binary unless the build was told
+# otherwise; the shared ones are then a dependency as well (see check_control).
+readonly required_depends=(libc6 libcups2)
 readonly start_timeout_s=10
 readonly exit_timeout_s=10
 
@@ -67,7 +69,13 @@ check_control() {
   # Package names of Depends, version constraints and alternatives stripped.
   local depends
   depends=$(dpkg-deb --field "$deb" Depends | tr ',|' '\n' | awk '{print $1}')
-  for package in "${required_depends[@]}"; do
+  local wanted=("${required_depends[@]}")
+  dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/bin/quantora >"$work/quantora.bin"
+  local needed
+  needed=$(readelf -dW "$work/quantora.bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  grep -q '^libncursesw\.so' <<<"$needed" && wanted+=(libncursesw6)
+  grep -q '^libtinfo\.so' <<<"$needed" && wanted+=(libtinfo6)
+  for package in "${wanted[@]}"; do
     grep -qxF "$package" <<<"$depends" || fail "Depends lacks $package: $(dpkg-deb --field "$deb" Depends)"
   done
 }
@@ -82,6 +90,8 @@ check_contents() {
     './usr/share/doc/quantora/copyright'
     './usr/share/doc/quantora/changelog.gz'
     './usr/share/applications/quantora.desktop'
+    './usr/share/bash-completion/completions/quantora'
+    './usr/share/doc/quantora/screenshot.png'
   )
   for path in "${expected[@]}"; do
     awk '{print $6}' <<<"$listing" | grep -qxF "$path" || fail "the package lacks $path"
@@ -114,6 +124,9 @@ check_unpacked_files() {
   local entry
   entry=$(zcat "$doc/changelog.gz" | head -n 1)
   [[ $entry == "quantora ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
+  cmp -s "$work/root/usr/share/bash-completion/completions/quantora" \
+    "$source_dir/packaging/quantora.bash-completion" || fail "the packaged bash completion differs"
+  cmp -s "$doc/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"

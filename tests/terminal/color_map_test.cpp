@@ -86,5 +86,38 @@ TEST(MapCellStyle, WithoutColorTheFallbackStandsForTheColours) {
   }
 }
 
+// Curses colours: 0 black, 1 red, 4 blue, 6 cyan, 7 white.
+TEST(MarkWithoutUnderline, AnUnderlinedCellTakesAColourOrBold) {
+  struct Case {
+    const char* what;
+    CellStyle style;
+    ColorDepth depth;
+    CellStyle expected;
+  };
+  constexpr Case kCases[] = {
+      {"access key on a grey button", {0, 7, kStyleUnderline}, ColorDepth::Eight, {1, 7, 0}},
+      {"in a focused caption",
+       {0, 7, kStyleUnderline | kStyleBold},
+       ColorDepth::Eight,
+       {1, 7, kStyleBold}},
+      {"reversed in the control menu",
+       {0, 7, kStyleUnderline | kStyleReverse},
+       ColorDepth::Eight,
+       {1, 7, kStyleReverse}},
+      {"red text already", {1, 7, kStyleUnderline}, ColorDepth::Eight, {4, 7, 0}},
+      {"on red", {0, 1, kStyleUnderline}, ColorDepth::Sixteen, {4, 1, 0}},
+      {"on bright red", {0, 9, kStyleUnderline}, ColorDepth::Sixteen, {4, 9, 0}},
+      {"without colour",
+       {-1, -1, kStyleUnderline | kStyleReverse},
+       ColorDepth::None,
+       {-1, -1, kStyleBold | kStyleReverse}},
+      {"not underlined", {0, 7, kStyleBold}, ColorDepth::Eight, {0, 7, kStyleBold}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MarkWithoutUnderline(c.style, c.depth), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace term

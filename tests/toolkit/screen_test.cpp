@@ -22,7 +22,7 @@ struct SizeCase {
 constexpr SizeCase kSizeCases[] = {
     {25, 80, 80, 25, true, 25},  {24, 80, 80, 25, true, 25},  {43, 80, 80, 43, true, 43},
     {50, 132, 80, 43, true, 43}, {42, 80, 80, 43, false, 25}, {43, 79, 80, 43, true, 43},
-    {50, 80, 80, 30, false, 25}, {50, 80, 40, 25, false, 25},
+    {44, 80, 80, 43, true, 43},  {50, 80, 80, 30, false, 25}, {50, 80, 40, 25, false, 25},
 };
 
 TEST(TextScreen, SetTextScreenRules) {
@@ -111,17 +111,31 @@ TEST(TextScreen, NarrowTerminalIsTooSmallToo) {
   EXPECT_NE(h.screen.Dump().find("this one is 79 x 30."), std::string::npos);
 }
 
-TEST(TextScreen, TallTextScreenNeedsAtLeast42Lines) {
-  Harness h(43, 80);
-  h.app.Start(h.form);
-  ASSERT_TRUE(h.app.SetTextScreen(80, 43));
-  h.screen.Resize(42, 80);
-  h.Run();
-  EXPECT_FALSE(h.app.TerminalTooSmall());
-  h.screen.Resize(41, 80);
-  h.Run();
-  EXPECT_TRUE(h.app.TerminalTooSmall());
-  EXPECT_NE(h.screen.Dump().find("at least 80 x 42"), std::string::npos);
+// The tall text screen needs all of its 43 lines, as SetTextScreen asks for
+// them: shrunk to 42 the notice stands and asks for 43.
+TEST(TextScreen, TallTextScreenNeedsEvery43Lines) {
+  struct Case {
+    std::int16_t lines;
+    bool tooSmall;
+  };
+  constexpr Case kCases[] = {{44, false}, {43, false}, {42, true}, {41, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    Harness h(43, 80);
+    h.app.Start(h.form);
+    ASSERT_TRUE(h.app.SetTextScreen(80, 43));
+    h.screen.Resize(c.lines, 80);
+    h.Run();
+    EXPECT_EQ(h.app.TerminalTooSmall(), c.tooSmall);
+    EXPECT_EQ(h.app.TerminalHolds(43), !c.tooSmall);
+    EXPECT_EQ(h.app.CanSetTextScreen(80, 43), !c.tooSmall);
+    EXPECT_EQ(h.screen.Dump().find("at least 80 x 43") != std::string::npos, c.tooSmall);
+  }
+}
+
+TEST(TextScreen, TerminalLinesForEachTextScreen) {
+  EXPECT_EQ(TerminalLinesFor(kShortTextLines), 24);
+  EXPECT_EQ(TerminalLinesFor(kTallTextLines), 43);
 }
 
 TEST(TextScreen, NoticeSaysWhatTheTerminalLacks) {
@@ -135,7 +149,8 @@ TEST(TextScreen, NoticeSaysWhatTheTerminalLacks) {
       {20, 70, false, "at least 80 x 24; this one is 70 x 20. 10 columns and 4 lines missing."},
       {50, 79, false, "this one is 79 x 50. 1 column missing."},
       {23, 80, false, "this one is 80 x 23. 1 line missing."},
-      {30, 80, true, "at least 80 x 42; this one is 80 x 30. 12 lines missing."},
+      {30, 80, true, "at least 80 x 43; this one is 80 x 30. 13 lines missing."},
+      {42, 80, true, "at least 80 x 43; this one is 80 x 42. 1 line missing."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.says);
