@@ -142,6 +142,14 @@ class CursesTerminal final : private CellSink {
   std::optional<RawInput> Read(int timeoutMs, bool watch = false);
   std::optional<tk::Event> Deliver(const Decoded& decoded);
   DecodeContext Context();
+  template <typename ReadFunction>
+  std::optional<RawInput> TakenOr(ReadFunction read) {
+    if (taken_.empty())
+      return read();
+    const RawInput input = taken_.front();
+    taken_.pop_front();
+    return input;
+  }
   bool Suspend();
 
   // CellSink
@@ -156,7 +164,9 @@ class CursesTerminal final : private CellSink {
   FILE* in_ = nullptr;
   SCREEN* screen_ = nullptr;
   int escapeDelayMs_ = kDefaultEscapeDelayMs;
-  std::optional<RawInput> leftover_;
+  // Input taken by the decoder's look-ahead that is still to be decoded:
+  // handed out before new input, to the look-ahead too.
+  std::deque<RawInput> taken_;
   std::deque<tk::Event> pending_;  // decoded together with an earlier event
   int unreadableInputs_ = 0;
   bool lost_ = false;
@@ -430,7 +440,8 @@ std::optional<RawInput> CursesTerminal::Read(int timeoutMs, bool watch) {
 
 DecodeContext CursesTerminal::Context() {
   DecodeContext context;
-  context.lookAhead = [this] { return Read(escapeDelayMs_); };
+  context.lookAhead = [this] { return TakenOr([this] { return Read(escapeDelayMs_); }); };
+  context.replyLookAhead = [this] { return TakenOr([this] { return Read(kReplyPauseMs); }); };
   context.keyName = [](std::int32_t code) -> std::string_view {
     const char* name = keyname(code);
     return name != nullptr ? std::string_view(name) : std::string_view();
@@ -480,7 +491,10 @@ bool CursesTerminal::Suspend() {
 }
 
 std::optional<tk::Event> CursesTerminal::Deliver(const Decoded& decoded) {
-  leftover_ = decoded.leftover;
+  if (decoded.leftover) {
+    taken_.insert(taken_.begin(), decoded.replay.begin(), decoded.replay.end());
+    taken_.push_front(*decoded.leftover);
+  }
   pending_.insert(pending_.end(), decoded.following.begin(), decoded.following.end());
   switch (decoded.kind) {
     case Decoded::Kind::Suspend:
@@ -514,7 +528,7 @@ std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
           0));
     }
-    const auto input = leftover_ ? std::exchange(leftover_, std::nullopt) : Read(wait, true);
+    const auto input = TakenOr([&] { return Read(wait, true); });
     if (input) {
       const Decoded decoded = DecodeInput(*input, context);
       // A sequence cut short by a termination signal is dropped.
