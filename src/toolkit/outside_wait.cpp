@@ -35,16 +35,14 @@ bool IsAltKey(const Event& event, char32_t letter) {
 std::optional<Event> Application::NextEventOrWake(const OutsideOperation& operation,
                                                   int timeoutMs) {
   const int wait = std::min(timeoutMs, operation.pollIntervalMs);
-  if (!held_.empty() || !backend_.Drained()) {
-    backend_.WatchFd(operation.fd);
-    std::optional<Event> event = NextEvent(wait);
-    backend_.WatchFd(-1);
-    if (event || !backend_.Drained())
-      return event;
+  backend_.WatchFd(operation.fd);
+  std::optional<Event> event = NextEvent(wait);
+  backend_.WatchFd(-1);
+  if (!event && backend_.Drained()) {
+    pollfd entry{operation.fd, POLLIN, 0};
+    poll(&entry, operation.fd >= 0 ? 1 : 0, wait);
   }
-  pollfd entry{operation.fd, POLLIN, 0};
-  poll(&entry, operation.fd >= 0 ? 1 : 0, wait);
-  return std::nullopt;
+  return event;
 }
 
 WaitOutcome Application::WaitFor(const OutsideOperation& operation, const WaitNotice& notice) {

@@ -69,6 +69,13 @@ bool Ended(pid_t pid) {
   return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
 }
 
+// The characters of UTF-8 `text` (the screen's box drawing takes several bytes each).
+std::size_t CharactersIn(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
 class HostilePrintE2e : public QuantoraE2e {
  protected:
   void SetUp() override {
@@ -266,7 +273,9 @@ TEST_F(HostilePrintE2e, AltXAndCloseEndTheProgramDuringAStuckPrint) {
         ASSERT_NE(at, std::string::npos) << pane.Screen();
         const std::string screen = pane.Screen();
         const auto line = std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n');
-        const auto column = at - (screen.rfind('\n', at) + 1);
+        const std::size_t lineStart = screen.rfind('\n', at) + 1;
+        const auto column =
+            CharactersIn(std::string_view(screen).substr(lineStart, at - lineStart));
         pane.Click(static_cast<int>(line), static_cast<int>(column), true);
         ASSERT_TRUE(pane.WaitForScreen(kPrintCancelled)) << pane.Screen();
         pane.Keys("Enter");
