@@ -85,7 +85,7 @@ class Evaluator {
         return MakeJsonOutput(out_, weights_);
       case Format::kPrint:
         cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
-        cupsPrinter_->StartBatch(printer::Clock::now() + printer::ProcessPrinter::kBatchDeadline);
+        cupsPrinter_->StartBatch(printer::ProcessPrinter::kBatchBudget);
         return MakeListingOutput(*cupsPrinter_, decimalChar, weights_);
       case Format::kListing:
         break;

@@ -177,8 +177,8 @@ void PrintProcess::Reap(bool printed) {
 ProcessPrinter::ProcessPrinter(ChildSettings settings, std::chrono::milliseconds deadline)
     : settings_(std::move(settings)), deadline_(deadline) {}
 
-void ProcessPrinter::StartBatch(Clock::time_point deadline) {
-  batchDeadline_ = deadline;
+void ProcessPrinter::StartBatch(std::chrono::milliseconds budget) {
+  batchBudget_ = budget;
   stopped_ = false;
 }
 
@@ -198,8 +198,11 @@ bool ProcessPrinter::EndDocument() {
     Record(false);
     return false;
   }
-  const auto process = PrintProcess::Start(document_, settings_, DocumentDeadline());
+  const Clock::time_point start = Clock::now();
+  const auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(start));
   const bool printed = process != nullptr && process->Wait();
+  if (batchBudget_)
+    *batchBudget_ -= Clock::now() - start;
   Record(printed);
   return printed;
 }
@@ -207,26 +210,26 @@ bool ProcessPrinter::EndDocument() {
 std::unique_ptr<PendingDocument> ProcessPrinter::EndDocumentLater() {
   if (document_.empty())
     return std::make_unique<EndedDocument>(true);
-  auto process = PrintProcess::Start(document_, settings_, DocumentDeadline());
+  auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(Clock::now()));
   document_.clear();
   if (!process)
     return std::make_unique<EndedDocument>(false);
   return std::make_unique<ChildDocument>(std::move(process));
 }
 
-Clock::time_point ProcessPrinter::DocumentDeadline() const {
-  const Clock::time_point own = Clock::now() + deadline_;
-  return batchDeadline_ ? std::min(own, *batchDeadline_) : own;
+Clock::time_point ProcessPrinter::DocumentDeadline(Clock::time_point start) const {
+  const Clock::time_point own = start + deadline_;
+  return batchBudget_ ? std::min(own, start + *batchBudget_) : own;
 }
 
 bool ProcessPrinter::Refuses() const {
-  return stopped_ || (batchDeadline_ && Clock::now() >= *batchDeadline_);
+  return stopped_ || (batchBudget_ && batchBudget_->count() <= 0);
 }
 
 // The document is done with either way; in a batch, a failure stops it.
 void ProcessPrinter::Record(bool printed) {
   document_.clear();
-  if (!printed && batchDeadline_)
+  if (!printed && batchBudget_)
     stopped_ = true;
 }
 

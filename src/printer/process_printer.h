@@ -66,20 +66,21 @@ class PrintProcess {
 
 // The Printer of the program: collects each document and prints it through a
 // PrintProcess, within `deadline` from its end. For a batch, one overall
-// deadline can bound all documents together, and after the first failed
-// document every later one fails at once without being tried.
+// budget bounds the time all documents together may spend printing (time
+// between documents, waiting for input say, does not count), and after the
+// first failed document every later one fails at once without being tried.
 class ProcessPrinter : public Printer {
  public:
   static constexpr std::chrono::milliseconds kDocumentDeadline = CupsPrinter::kDefaultDeadline;
   // All documents of one command line together.
-  static constexpr std::chrono::seconds kBatchDeadline{60};
+  static constexpr std::chrono::seconds kBatchBudget{60};
 
   explicit ProcessPrinter(ChildSettings settings = {},
                           std::chrono::milliseconds deadline = kDocumentDeadline);
 
-  // From the next document on, every document must be printed by `deadline`,
-  // and the first failure fails every later document untried.
-  void StartBatch(Clock::time_point deadline);
+  // From the next document on, all documents together may print for
+  // `budget`, and the first failure fails every later document untried.
+  void StartBatch(std::chrono::milliseconds budget);
   // True once a failure in a batch stopped the printing.
   bool Stopped() const { return stopped_; }
 
@@ -88,13 +89,13 @@ class ProcessPrinter : public Printer {
   std::unique_ptr<PendingDocument> EndDocumentLater() override;
 
  private:
-  Clock::time_point DocumentDeadline() const;
+  Clock::time_point DocumentDeadline(Clock::time_point start) const;
   bool Refuses() const;
   void Record(bool printed);
 
   ChildSettings settings_;
   std::chrono::milliseconds deadline_;
-  std::optional<Clock::time_point> batchDeadline_;
+  std::optional<Clock::duration> batchBudget_;  // what is left of it
   std::string document_;
   bool stopped_ = false;
 };

@@ -228,13 +228,13 @@ TEST_F(ProcessPrinterTest, TheChildDiesWithAKilledParent) {
   EXPECT_TRUE(testsupport::PollUntil([&] { return Ended(child); }, std::chrono::seconds(2)));
 }
 
-// After the first failure a batch tries nothing more; its overall deadline
+// After the first failure a batch tries nothing more; its overall budget
 // bounds a document that its own deadline would let run on.
 TEST_F(ProcessPrinterTest, ABatchStopsAtItsFirstFailureAndKeepsItsDeadline) {
   server_.SetBehaviour(ServerBehaviour::Trickle);
   printer::ProcessPrinter out({}, std::chrono::minutes(10));
+  out.StartBatch(kDeadline);
   const auto start = Clock::now();
-  out.StartBatch(start + kDeadline);
   EXPECT_FALSE(PrintWater(out));
   EXPECT_LT(Since(start), kDeadline + kSlack);
   EXPECT_TRUE(out.Stopped());
