@@ -101,8 +101,9 @@ class Application {
   // Waits for `operation` while the program keeps reading the terminal.
   // Until the notice shows, the input that comes is held back and handled
   // after the wait, as if it had come later, except that a quit request ends
-  // the program and a resize is honoured at once. Once the notice shows, it
-  // is a modal box and the held input goes to it.
+  // the program, a resize is honoured and the owner's passed access keys are
+  // pressed at once. Once the notice shows, it is a modal box and the held
+  // input goes to it.
   WaitOutcome WaitFor(const OutsideOperation& operation, const WaitNotice& notice);
   // Ends the program: every running event loop returns.
   void End() { ended_ = true; }
@@ -142,7 +143,7 @@ class Application {
   std::optional<Event> NextEvent(int timeoutMs);
   std::optional<Event> NextEventOrWake(const OutsideOperation& operation, int timeoutMs);
   WaitOutcome WaitWithNotice(const OutsideOperation& operation, const WaitNotice& notice);
-  bool PassToOwner(const Event& event, const WaitNotice& notice);
+  bool PassToOwner(const Event& event, const WaitNotice& notice, bool menu);
   void Dispatch(const Event& event);
   void TerminalResized();
   void Repaint();

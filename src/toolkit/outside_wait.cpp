@@ -66,7 +66,7 @@ WaitOutcome Application::WaitFor(const OutsideOperation& operation, const WaitNo
     if (std::holds_alternative<QuitEvent>(*event) || std::holds_alternative<ResizeEvent>(*event)) {
       Dispatch(*event);
       Repaint();
-    } else {
+    } else if (!PassToOwner(*event, notice, false)) {
       later.push_back(*event);
     }
   }
@@ -102,7 +102,7 @@ WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
     const std::optional<Event> event = NextEventOrWake(operation, operation.pollIntervalMs);
     if (!event)
       continue;
-    if (!PassToOwner(*event, notice)) {
+    if (!PassToOwner(*event, notice, true)) {
       ApplyPendingFocus();
       Dispatch(*event);
     }
@@ -117,12 +117,13 @@ WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
   return outcome;
 }
 
-// Alt+Space and the owner's passed access keys, while no control menu is open.
-bool Application::PassToOwner(const Event& event, const WaitNotice& notice) {
+// The owner's passed access keys and, with `menu`, Alt+Space, while no
+// control menu is open.
+bool Application::PassToOwner(const Event& event, const WaitNotice& notice, bool menu) {
   Form* owner = notice.owner;
   if (owner == nullptr || !owner->IsLoaded() || menu_.form != nullptr)
     return false;
-  if (IsAltKey(event, U' ')) {
+  if (menu && IsAltKey(event, U' ')) {
     if (owner->controlBox)
       OpenControlMenu(*owner);
     return true;

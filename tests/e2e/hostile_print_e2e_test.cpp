@@ -248,13 +248,15 @@ TEST_F(HostilePrintE2e, EscCancelsAStuckPrint) {
 
 struct EndingCase {
   const char* what;
+  bool afterNotice;  // the keys come once the notice shows, or at once
   std::vector<std::string> keys;
 };
 
 const EndingCase kEndingCases[] = {
-    {"Alt+X", {"M-x"}},
-    {"the control menu's Close", {"M-Space", "Enter"}},
-    {"a click on the notice's button, then Alt+X", {"click", "M-x"}},
+    {"Alt+X", true, {"M-x"}},
+    {"Alt+X before the notice", false, {"M-x"}},
+    {"the control menu's Close", true, {"M-Space", "Enter"}},
+    {"a click on the notice's button, then Alt+X", true, {"click", "M-x"}},
 };
 
 // The program ends at once while a print hangs, also before the notice.
@@ -265,7 +267,9 @@ TEST_F(HostilePrintE2e, AltXAndCloseEndTheProgramDuringAStuckPrint) {
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
     ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
     const pid_t child = StartPrint(pane);
-    ASSERT_TRUE(pane.WaitForScreen(kPrintNotice)) << pane.Screen();
+    if (c.afterNotice) {
+      ASSERT_TRUE(pane.WaitForScreen(kPrintNotice)) << pane.Screen();
+    }
     const auto start = Clock::now();
     for (const std::string& key : c.keys) {
       if (key == "click") {

@@ -130,6 +130,17 @@ TEST(OutsideWait, PassedAccessKeysAndTheControlMenuReachTheOwner) {
   }
 }
 
+TEST(OutsideWait, APassedAccessKeyActsAtOnceBeforeTheNotice) {
+  WaitHarness h;
+  h.notice.delayMs = kNeverMs;
+  h.notice.passedKeys = U"q";
+  h.form.cmdQuit.onClick = [&h] { h.app.End(); };
+  h.screen.Type("ab");
+  h.screen.Alt('q');
+  EXPECT_EQ(h.Wait(), WaitOutcome::ProgramEnding);
+  EXPECT_FALSE(h.NoticeShown());
+}
+
 // The operation's descriptor wakes the wait at once, whatever its poll interval.
 TEST(OutsideWait, TheOperationsDescriptorWakesTheWait) {
   WaitHarness h;
