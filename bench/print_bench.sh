@@ -20,7 +20,8 @@ dir=$(mktemp -d)
 chmod 755 "$dir"
 trap '"$harness" stop "$dir" >/dev/null 2>&1 || true; rm -rf "$dir"' EXIT
 "$harness" start "$dir" $$ >/dev/null
-export CUPS_SERVER="$dir/cups.sock" PRINTER= LPDEST= HOME="$dir"
+unset PRINTER LPDEST
+export CUPS_SERVER="$dir/cups.sock" HOME="$dir"
 
 # Rounds of each kind in turn, so that a drift falls on both alike.
 rounds=5

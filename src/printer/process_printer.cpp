@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "printer/process_printer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -77,6 +78,15 @@ bool IsolateDescriptors(int resultFd) {
   while (write(kChildResultFd, &result, 1) < 0 && errno == EINTR) {
   }
   _exit(0);
+}
+
+// Loads libcups into this process once, before its first child, without
+// calling it: each child then finds it loaded (a fork copies it) instead of
+// loading it anew, which would cost each print about as much as the job.
+// Not at start-up: a program that never prints never loads it.
+void PreloadLibrary(const std::string& file) {
+  static void* const handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  static_cast<void>(handle);  // kept for the life of the process
 }
 
 // The ended document of a ProcessPrinter, as the child prints it.
@@ -199,6 +209,7 @@ bool ProcessPrinter::EndDocument() {
     return false;
   }
   const Clock::time_point start = Clock::now();
+  PreloadLibrary(settings_.libraryFile);
   const auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(start));
   const bool printed = process != nullptr && process->Wait();
   if (batchBudget_)
@@ -210,7 +221,9 @@ bool ProcessPrinter::EndDocument() {
 std::unique_ptr<PendingDocument> ProcessPrinter::EndDocumentLater() {
   if (document_.empty())
     return std::make_unique<EndedDocument>(true);
-  auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(Clock::now()));
+  const Clock::time_point start = Clock::now();
+  PreloadLibrary(settings_.libraryFile);
+  auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(start));
   document_.clear();
   if (!process)
     return std::make_unique<EndedDocument>(false);

@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace testsupport {
 namespace {
 
 constexpr std::uint16_t kDnsPort = 53;
+constexpr int kFirstLastByte = 153;
+constexpr int kFinalLastByte = 252;
 constexpr int kPollMs = 50;
 
 }  // namespace
@@ -42,15 +45,19 @@ SilentResolver::~SilentResolver() {
 
 bool SilentResolver::Listen() {
   socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kDnsPort);
-  inet_pton(AF_INET, kAddress, &address.sin_addr);
-  if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    problem_ = std::string("cannot listen on ") + kAddress + ":53: " + std::strerror(errno);
-    return false;
+  for (int last = kFirstLastByte; socket_ >= 0 && last <= kFinalLastByte; ++last) {
+    const std::string address = "127.0.0." + std::to_string(last);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(kDnsPort);
+    inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&bound), sizeof bound) == 0) {
+      address_ = address;
+      return true;
+    }
   }
-  return true;
+  problem_ = std::string("cannot listen on port 53 of the loopback: ") + std::strerror(errno);
+  return false;
 }
 
 // The namespace's mounts are private, so the bind never reaches the system.
@@ -62,7 +69,7 @@ bool SilentResolver::PointLookupsHere() {
   }
   directory_ = pattern;
   const std::filesystem::path conf = directory_ / "resolv.conf";
-  std::ofstream(conf) << "nameserver " << kAddress << "\noptions timeout:30 attempts:5\n";
+  std::ofstream(conf) << "nameserver " << address_ << "\noptions timeout:30 attempts:5\n";
   if (unshare(CLONE_NEWNS) != 0 ||
       mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {

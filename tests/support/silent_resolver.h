@@ -9,8 +9,9 @@
 
 namespace testsupport {
 
-// A name server on the loopback (127.0.0.53 is taken by many systems, so
-// another address of 127/8) that reads every query and never answers, and
+// A name server on the loopback (on the first free address from
+// 127.0.0.153 on, as tests run in parallel; 127.0.0.53 is taken by many
+// systems) that reads every query and never answers, and
 // points this process and the processes it starts from now on at it: it
 // enters a mount namespace of its own and binds a resolv.conf naming only
 // this server, with a long timeout, over /etc/resolv.conf. That needs root
@@ -18,7 +19,6 @@ namespace testsupport {
 // after that waits for good unless the caller gives up.
 class SilentResolver {
  public:
-  static constexpr const char* kAddress = "127.0.0.153";
   // A name that no hosts file holds.
   static constexpr const char* kUnansweredName = "printer.quantora.test";
 
@@ -30,6 +30,7 @@ class SilentResolver {
   bool Active() const { return active_; }
   const std::string& Problem() const { return problem_; }
   std::int32_t Queries() const { return queries_; }
+  const std::string& Address() const { return address_; }
 
  private:
   bool Listen();
@@ -37,6 +38,7 @@ class SilentResolver {
   void Serve();
 
   int socket_ = -1;
+  std::string address_;
   bool active_ = false;
   std::string problem_;
   std::filesystem::path directory_;
