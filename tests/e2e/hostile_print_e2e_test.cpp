@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,14 +96,23 @@ class HostilePrintE2e : public QuantoraE2e {
       fs::remove_all(home_, ignored);
   }
 
-  // Skips the test when the name server cannot be put in place.
+  // The name server that never answers, put in place on first use (it needs
+  // root); a case that needs it is left out where it cannot be.
+  static testsupport::SilentResolver& Resolver() {
+    static testsupport::SilentResolver resolver;
+    return resolver;
+  }
+  static bool Unavailable(Stuck stuck) {
+    if (stuck != Stuck::Lookup || Resolver().Active())
+      return false;
+    std::printf("left out, %s: %s\n", NameOf(stuck), Resolver().Problem().c_str());
+    return true;
+  }
+
   testsupport::PaneOptions Options(Stuck stuck = Stuck::Silent,
                                    Encryption encryption = Encryption::Default) {
     std::string address = server_.Address();
     if (stuck == Stuck::Lookup) {
-      static testsupport::SilentResolver resolver;
-      if (!resolver.Active())
-        ADD_FAILURE() << resolver.Problem();
       address = std::string(testsupport::SilentResolver::kUnansweredName) + ":631";
     } else {
       server_.SetBehaviour(static_cast<ServerBehaviour>(stuck));
@@ -153,6 +163,8 @@ constexpr MessageCase kMessageCases[] = {
 TEST_F(HostilePrintE2e, EveryStuckPrintGivesTheMessageInTimeAndTheFormGoesOn) {
   for (const auto& c : kMessageCases) {
     SCOPED_TRACE(std::string(NameOf(c.stuck)) + ", " + NameOf(c.encryption));
+    if (Unavailable(c.stuck))
+      continue;
     QuantoraPane pane(Options(c.stuck, c.encryption));
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
     ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
@@ -202,6 +214,8 @@ TEST_F(HostilePrintE2e, SignalDuringAStuckPrintEndsAtOnceAndRestores) {
   for (const auto& c : EverySignalDuringEveryStuckPrint()) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + NameOf(c.stuck) + ", " +
                  NameOf(c.encryption));
+    if (Unavailable(c.stuck))
+      continue;
     QuantoraPane pane(Options(c.stuck, c.encryption));
     ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
     ASSERT_NO_FATAL_FAILURE(EnterWater(pane));
