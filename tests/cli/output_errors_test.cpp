@@ -76,5 +76,14 @@ TEST(OutputErrorsTest, PrintingWithoutAServerFails) {
             "quantora: NaCl: not printed, since an earlier print failed\n");
 }
 
+// --edit asks for the form: without a terminal to start it on, that is the
+// usage error that --help promises (status 2), with the reason.
+TEST(OutputErrorsTest, EditWithoutATerminalIsAUsageError) {
+  const RunResult run = RunQuantora({"-e", "H2O"}, RunOptions().WithoutTerminal());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("quantora: Cannot open the controlling terminal: ", 0), 0u) << run.err;
+}
+
 }  // namespace
 }  // namespace cli_test
