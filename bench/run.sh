@@ -4,7 +4,8 @@
 # floor (measured in the same run), ratio, target, verdict.
 #   bench/run.sh BUILD_DIR
 # Builds nothing itself; ./build.sh bench builds the release preset first.
-# STARTUP_RUNS and SESSION_RUNS set the repetitions of the terminal figures.
+# STARTUP_RUNS and SESSION_RUNS set the repetitions of the terminal figures,
+# PRINT_RUNS those of the print figures.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
@@ -14,7 +15,7 @@ build_dir="$1"
 bench_dir="$build_dir/bench"
 for needed in "$build_dir/src/quantora" "$bench_dir/pty_runner" "$bench_dir/floor_frame" \
   "$bench_dir/floor_echo" "$bench_dir/floor_frame_cxx" "$bench_dir/floor_frame_cups" \
-  "$bench_dir/floor_spread"; do
+  "$bench_dir/floor_spread" "$bench_dir/print_bench"; do
   if [ ! -x "$needed" ]; then
     echo "missing $needed: build the release preset first (./build.sh bench)" >&2
     exit 1
@@ -88,6 +89,11 @@ fi
 # The command line beside python3-periodictable; there the floor column holds
 # periodictable's figure and the ratio is how many times faster quantora is.
 "$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
+# A print through a private scheduler: in a child process beside the same
+# job in the program's own process, and, with PRINT_BASELINE naming another
+# build's quantora, --print beside that build's.
+"$(dirname "$0")/print_bench.sh" "$build_dir" "${PRINT_BASELINE:-}" >>"$rows"
 
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   std::string keyName;
   term::DecodeContext context;
+  // Input the decoder took and handed back comes first, as the backend has it.
+  std::deque<term::RawInput> pending;
   context.lookAhead = [&]() -> std::optional<term::RawInput> {
+    if (!pending.empty()) {
+      const term::RawInput next = pending.front();
+      pending.pop_front();
+      return next;
+    }
     if (data.remaining_bytes() == 0 || data.ConsumeBool())
       return std::nullopt;
     return NextRaw(data);
   };
+  context.replyLookAhead = context.lookAhead;
   context.keyName = [&](std::int32_t) -> std::string_view {
     keyName =
         data.ConsumeBool()
@@ -71,11 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   testsupport::HeadlessProgram program;
   program.Create(data.ConsumeBool() ? 25 : 50, 80);
   program.Launch();
-  std::optional<term::RawInput> pending;
-  for (int units = 0; units < 512 && (pending || data.remaining_bytes() > 0); ++units) {
-    const term::RawInput raw = pending ? *pending : NextRaw(data);
+  for (int units = 0; units < 512 && (!pending.empty() || data.remaining_bytes() > 0); ++units) {
+    term::RawInput raw;
+    if (pending.empty()) {
+      raw = NextRaw(data);
+    } else {
+      raw = pending.front();
+      pending.pop_front();
+    }
     const term::Decoded decoded = term::DecodeInput(raw, context);
-    pending = decoded.leftover;
+    if (decoded.leftover) {
+      pending.insert(pending.begin(), decoded.replay.begin(), decoded.replay.end());
+      pending.push_front(*decoded.leftover);
+    }
     if (decoded.kind == term::Decoded::Kind::Event)
       program.Screen().Push(decoded.event);
     for (const tk::Event& event : decoded.following)

@@ -12,7 +12,7 @@
 #include "cli/options.h"
 #include "cli/row_filling.h"
 #include "mainform/display_form.h"
-#include "printer/cups_printer.h"
+#include "printer/process_printer.h"
 #include "terminal/curses_backend.h"
 #include "text/escaped.h"
 #include "toolkit/application.h"
@@ -43,20 +43,20 @@ bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill&
   return false;
 }
 
+// A form that --edit asked for and that cannot start is a usage error.
 int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
   std::string error;
   auto terminal = term::CursesBackend::Open(error);
   if (!terminal) {
     std::fprintf(stderr, "quantora: %s\n", error.c_str());
-    return 1;
+    return prefill != nullptr ? cli::kUsageStatus : 1;
   }
   if (prefill != nullptr && !TerminalFits(terminal, *prefill)) {
     return cli::kUsageStatus;
   }
   tk::Application app(*terminal);
-  printer::CupsPrinter printer;
-  // A print gives up at once when the program is asked to end.
-  printer.GiveUpWhen([&terminal] { return terminal->EndRequested(); });
+  // Each print runs in a child process, which the form ends when it must.
+  printer::ProcessPrinter printer;
   mainform::DisplayForm frmDisplay(app, printer, weights);
   if (prefill != nullptr) {
     frmDisplay.FillRowsOnLoad(prefill->rows, prefill->lastRow);

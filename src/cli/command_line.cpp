@@ -15,7 +15,7 @@
 #include "cli/formats.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "printer/cups_printer.h"
+#include "printer/process_printer.h"
 #include "text/escaped.h"
 
 namespace cli {
@@ -84,7 +84,8 @@ class Evaluator {
       case Format::kJson:
         return MakeJsonOutput(out_, weights_);
       case Format::kPrint:
-        cupsPrinter_ = std::make_unique<printer::CupsPrinter>();
+        cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
+        cupsPrinter_->StartBatch(printer::ProcessPrinter::kBatchBudget);
         return MakeListingOutput(*cupsPrinter_, decimalChar, weights_);
       case Format::kListing:
         break;
@@ -112,9 +113,12 @@ class Evaluator {
       return;
     }
     chem::FillComposition(parsed, weights_, composition_);
+    const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     if (!output_->Result(formula, composition_) && !out_.failed()) {
       anyFailed_ = true;
-      Report(text::Escaped(formula) + ": there was a problem printing to your printer");
+      Report(text::Escaped(formula) + (printingStopped
+                                           ? ": not printed, since an earlier print failed"
+                                           : ": there was a problem printing to your printer"));
     }
   }
 
@@ -131,7 +135,7 @@ class Evaluator {
   OutputBuffer out_;
   BufferPrinter stdoutPrinter_;
   const chem::WeightsTable& weights_;
-  std::unique_ptr<printer::CupsPrinter> cupsPrinter_;
+  std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;
   chem::FormulaComposition composition_;

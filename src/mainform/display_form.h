@@ -11,8 +11,9 @@
 #include "toolkit/form.h"
 
 namespace printer {
+class PendingDocument;
 class Printer;
-}
+}  // namespace printer
 
 namespace mainform {
 
@@ -101,6 +102,10 @@ class DisplayForm : public tk::Form {
   void ExitClick();
   void AboutClick();
   void PrintClick();
+  // Waits for the ended document while the form keeps answering; false
+  // when it failed or was cancelled (the message is shown then) or the
+  // program is ending.
+  bool AwaitPrint(printer::PendingDocument& pending);
 
   std::int16_t NextRow(std::int16_t row) const { return (row + 1) % (LastRow + 1); }
   std::int16_t PreviousRow(std::int16_t row) const { return row == 0 ? LastRow : row - 1; }

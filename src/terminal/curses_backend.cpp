@@ -104,7 +104,7 @@ bool TerminalGone(int fd) {
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-enum class Readiness : std::int16_t { Input, Woken, TimedOut, HungUp };
+enum class Readiness : std::int16_t { Input, Woken, Watched, TimedOut, HungUp };
 
 // Underlining exists (smul) and, where colours are used, is not one of the
 // attributes that the terminal cannot combine with them (ncv).
@@ -129,6 +129,7 @@ class CursesTerminal final : private CellSink {
   tk::TerminalSize Size() const;
   void Present(const tk::CellGrid& frame, const tk::CursorState& cursor);
   std::optional<tk::Event> NextEvent(int timeoutMs);
+  void WatchFd(int fd) { watchedFd_ = fd; }
   // Safe from any thread: only a flag and a poll of the terminal.
   bool EndRequestedFromAnyThread() const;
 
@@ -141,14 +142,25 @@ class CursesTerminal final : private CellSink {
   bool EndRequested() const;
   // Input curses has read or can read without waiting.
   std::optional<RawInput> TakeInput();
-  // Sleeps until the terminal has input, a signal arrived or `timeoutMs`
-  // passed (never when negative).
-  Readiness WaitForInput(int timeoutMs);
+  // Sleeps until the terminal has input, a signal arrived, the watched
+  // descriptor (when `watch`) turned readable or `timeoutMs` passed (never
+  // when negative).
+  Readiness WaitForInput(int timeoutMs, bool watch);
   // The next input within `timeoutMs` (forever when negative); nothing when
-  // the time passed, a termination signal arrived or the terminal is gone.
-  std::optional<RawInput> Read(int timeoutMs);
+  // the time passed, a termination signal arrived, the terminal is gone or
+  // (when `watch`) the watched descriptor turned readable. The look-ahead
+  // within a sequence watches nothing else, so that no sequence is cut.
+  std::optional<RawInput> Read(int timeoutMs, bool watch = false);
   std::optional<tk::Event> Deliver(const Decoded& decoded);
   DecodeContext Context();
+  template <typename ReadFunction>
+  std::optional<RawInput> TakenOr(ReadFunction read) {
+    if (taken_.empty())
+      return read();
+    const RawInput input = taken_.front();
+    taken_.pop_front();
+    return input;
+  }
   bool Suspend();
 
   // CellSink
@@ -163,10 +175,14 @@ class CursesTerminal final : private CellSink {
   FILE* in_ = nullptr;
   SCREEN* screen_ = nullptr;
   int escapeDelayMs_ = kDefaultEscapeDelayMs;
-  std::optional<RawInput> leftover_;
+  // Input taken by the decoder's look-ahead that is still to be decoded:
+  // handed out before new input, to the look-ahead too.
+  std::deque<RawInput> taken_;
   std::deque<tk::Event> pending_;  // decoded together with an earlier event
   int unreadableInputs_ = 0;
   bool lost_ = false;
+  int watchedFd_ = -1;
+  bool watchedReady_ = false;
 
   GlyphTable glyphs_;
   ColorDepth depth_ = ColorDepth::None;
@@ -382,8 +398,10 @@ std::optional<RawInput> CursesTerminal::TakeInput() {
   return RawInput{code >= KEY_MIN, static_cast<std::int32_t>(code)};
 }
 
-Readiness CursesTerminal::WaitForInput(int timeoutMs) {
-  std::array<pollfd, 2> watched{{{fileno(in_), POLLIN, 0}, {guard_->WakeFd(), POLLIN, 0}}};
+Readiness CursesTerminal::WaitForInput(int timeoutMs, bool watch) {
+  std::array<pollfd, 3> watched{{{fileno(in_), POLLIN, 0},
+                                 {guard_->WakeFd(), POLLIN, 0},
+                                 {watch ? watchedFd_ : -1, POLLIN, 0}}};
   const int ready = poll(watched.data(), watched.size(), timeoutMs);
   if (ready < 0)
     return errno == EINTR ? Readiness::Woken : Readiness::HungUp;
@@ -395,10 +413,12 @@ Readiness CursesTerminal::WaitForInput(int timeoutMs) {
   }
   if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))
     return Readiness::HungUp;
+  if ((watched[0].revents & POLLIN) == 0 && watched[2].revents != 0)
+    return Readiness::Watched;
   return Readiness::Input;
 }
 
-std::optional<RawInput> CursesTerminal::Read(int timeoutMs) {
+std::optional<RawInput> CursesTerminal::Read(int timeoutMs, bool watch) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   bool inputReported = false;
   for (;;) {
@@ -420,18 +440,23 @@ std::optional<RawInput> CursesTerminal::Read(int timeoutMs) {
     }
     // A resize shows as KEY_RESIZE and a termination signal as the flag, both
     // seen on the next turn.
-    const Readiness readiness = WaitForInput(wait);
+    const Readiness readiness = WaitForInput(wait, watch);
     if (readiness == Readiness::HungUp)
       lost_ = true;
     if (readiness == Readiness::TimedOut)
       return std::nullopt;
+    if (readiness == Readiness::Watched) {
+      watchedReady_ = true;
+      return std::nullopt;
+    }
     inputReported = readiness == Readiness::Input;
   }
 }
 
 DecodeContext CursesTerminal::Context() {
   DecodeContext context;
-  context.lookAhead = [this] { return Read(escapeDelayMs_); };
+  context.lookAhead = [this] { return TakenOr([this] { return Read(escapeDelayMs_); }); };
+  context.replyLookAhead = [this] { return TakenOr([this] { return Read(kReplyPauseMs); }); };
   context.keyName = [](std::int32_t code) -> std::string_view {
     const char* name = keyname(code);
     return name != nullptr ? std::string_view(name) : std::string_view();
@@ -481,7 +506,10 @@ bool CursesTerminal::Suspend() {
 }
 
 std::optional<tk::Event> CursesTerminal::Deliver(const Decoded& decoded) {
-  leftover_ = decoded.leftover;
+  if (decoded.leftover) {
+    taken_.insert(taken_.begin(), decoded.replay.begin(), decoded.replay.end());
+    taken_.push_front(*decoded.leftover);
+  }
   pending_.insert(pending_.end(), decoded.following.begin(), decoded.following.end());
   switch (decoded.kind) {
     case Decoded::Kind::Suspend:
@@ -515,7 +543,7 @@ std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
           0));
     }
-    const auto input = leftover_ ? std::exchange(leftover_, std::nullopt) : Read(wait);
+    const auto input = TakenOr([&] { return Read(wait, true); });
     if (input) {
       const Decoded decoded = DecodeInput(*input, context);
       // A sequence cut short by a termination signal is dropped.
@@ -525,7 +553,7 @@ std::optional<tk::Event> CursesTerminal::NextEvent(int timeoutMs) {
         return event;
       continue;
     }
-    if (timeoutMs >= 0 && Clock::now() >= deadline)
+    if (std::exchange(watchedReady_, false) || (timeoutMs >= 0 && Clock::now() >= deadline))
       return std::nullopt;
   }
 }
@@ -556,6 +584,10 @@ std::optional<tk::Event> CursesBackend::NextEvent(int timeoutMs) {
 
 void CursesBackend::Bell() {
   beep();
+}
+
+void CursesBackend::WatchFd(int fd) {
+  terminal_->WatchFd(fd);
 }
 
 bool CursesBackend::EndRequested() const {

@@ -40,6 +40,7 @@ class CursesBackend final : public tk::Backend {
   // up gives a QuitEvent at once, also in the middle of an escape sequence.
   std::optional<tk::Event> NextEvent(int timeoutMs) override;
   void Bell() override;
+  void WatchFd(int fd) override;
 
   // True once a termination signal arrived or the terminal hung up, when the
   // program should end as soon as it can. Safe to call from any thread.

@@ -166,10 +166,48 @@ Decoded DecodeFunctionKey(std::int32_t code, const DecodeContext& context) {
   return {};
 }
 
+// How the decoder reads a pause within a sequence. A key sends its whole
+// sequence at once, so the escape delay tells a key's sequence from keys a
+// person typed one after the other. A terminal's reply (to a query the
+// program never makes, or one forged by the terminal's user) may come
+// split, by a loaded line or a multiplexer, with a pause longer than the
+// escape delay. So:
+// - An introducer cut short by a pause (ESC alone; ESC [, ESC ], ESC P,
+//   ESC _, ESC ^, ESC X; the C1 CSI, OSC, DCS, SOS, PM, APC) waits up to
+//   kReplyPauseMs more. When its rest then arrives and has a body that only
+//   a reply can have, it is dropped whole: for a control sequence parameter
+//   bytes then a final byte c, R, n, t or y (device attributes, cursor
+//   position, status, window and mode reports); for a string a body ended by
+//   ST, the C1 string terminator or BEL. Otherwise the introducer is the key
+//   it stands for (Esc, or Alt plus its character) and what arrived is
+//   decoded after it as typed.
+// - A sequence or string under way, with its body begun, is read on across
+//   pauses up to kReplyPauseMs: a person cannot type into its middle.
+// Alt plus a letter arrives as ESC and the letter together, and so stays a
+// key; Esc alone reaches the program kReplyPauseMs after the key.
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+constexpr char32_t kSingleShift3 = 0x8F;
+constexpr char32_t kDeviceControl = 0x90;
+constexpr char32_t kStartOfString = 0x98;
+constexpr char32_t kControlSequence = 0x9B;
+constexpr char32_t kStringTerminator = 0x9C;
+constexpr char32_t kOperatingSystem = 0x9D;
+constexpr char32_t kPrivacyMessage = 0x9E;
+constexpr char32_t kApplicationProgram = 0x9F;
+constexpr std::int32_t kUtf8C1Lead = 0xC2;
+// More than any reply the decoder must keep for replay; a longer run is
+// dropped, as no person types that fast for that long.
+constexpr std::size_t kMostReplayed = 4096;
+
+bool IsC1(char32_t ch) {
+  return ch >= kFirstC1 && ch <= kLastC1;
+}
+
 Decoded DecodeCharacter(char32_t ch) {
   switch (ch) {
     case kCtrlZ:
-      return Decoded{Decoded::Kind::Suspend, {}, std::nullopt, {}};
+      return Decoded{Decoded::Kind::Suspend, {}, std::nullopt, {}, {}};
     case kReturn:
     case kLineFeed:
       return EventOf(KeyEvent{Key::Enter, 0, 0});
@@ -183,9 +221,8 @@ Decoded DecodeCharacter(char32_t ch) {
     default:
       break;
   }
-  const bool c1Control = ch >= 0x80 && ch < 0xA0;
   const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
-  if (ch == 0 || ch > kLastCodePoint || surrogate || c1Control)
+  if (ch == 0 || ch > kLastCodePoint || surrogate || IsC1(ch))
     return {};
   if (ch < 32)
     return EventOf(KeyEvent{Key::Char, ch, tk::kCtrlMask});
@@ -194,6 +231,166 @@ Decoded DecodeCharacter(char32_t ch) {
 
 std::optional<RawInput> LookAhead(const DecodeContext& context) {
   return context.lookAhead ? context.lookAhead() : std::nullopt;
+}
+
+std::optional<RawInput> ReplyLookAhead(const DecodeContext& context) {
+  return context.replyLookAhead ? context.replyLookAhead() : LookAhead(context);
+}
+
+bool IsCharacter(RawInput input, char32_t ch) {
+  return !input.isFunctionKey && input.code == static_cast<std::int32_t>(ch);
+}
+
+// `otherwise`, then the inputs `taken` decoded after it as typed.
+Decoded Replay(Decoded otherwise, const std::vector<RawInput>& taken) {
+  if (taken.empty())
+    return otherwise;
+  otherwise.leftover = taken.front();
+  otherwise.replay.assign(taken.begin() + 1, taken.end());
+  return otherwise;
+}
+
+// The C1 string terminator: in UTF-8 the pair C2 9C, else the byte 9C.
+bool EndsWithStringTerminator(const std::optional<RawInput>& previous, RawInput input,
+                              const DecodeContext& context) {
+  if (!IsCharacter(input, kStringTerminator))
+    return false;
+  return !context.utf8 || (previous && IsCharacter(*previous, kUtf8C1Lead));
+}
+
+// A string resumed after a pause counts as a reply only when it ends as
+// one; until then its inputs are kept for replay.
+Decoded ResumedString(Decoded otherwise, std::vector<RawInput> taken,
+                      const DecodeContext& context) {
+  std::optional<RawInput> previous;
+  while (taken.size() < kMostReplayed) {
+    const auto next = ReplyLookAhead(context);
+    if (!next)
+      return Replay(otherwise, taken);
+    taken.push_back(*next);
+    if (IsCharacter(*next, kBell) || EndsWithStringTerminator(previous, *next, context))
+      return {};
+    if (IsCharacter(*next, kEscape)) {
+      const auto after = ReplyLookAhead(context);
+      if (after && IsCharacter(*after, U'\\'))
+        return {};
+      if (after)
+        taken.push_back(*after);
+      return Replay(otherwise, taken);
+    }
+    previous = next;
+  }
+  return {};
+}
+
+bool IsReplyFinal(std::int32_t code) {
+  constexpr std::string_view kFinals = "cRnty";
+  return code >= 0 && code < 0x80 &&
+         kFinals.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+// A control sequence resumed after a pause counts as a reply only with
+// parameters and a reply's final byte.
+Decoded ResumedControlSequence(Decoded otherwise, std::vector<RawInput> taken,
+                               const DecodeContext& context) {
+  bool parameters = false;
+  while (taken.size() < kMostReplayed) {
+    const auto next = ReplyLookAhead(context);
+    if (!next)
+      return Replay(otherwise, taken);
+    taken.push_back(*next);
+    const std::int32_t code = next->isFunctionKey ? -1 : next->code;
+    if (code >= 0x30 && code <= 0x3F) {
+      parameters = true;
+    } else if (code < 0x20 || code > 0x2F) {
+      return parameters && IsReplyFinal(code) ? Decoded{} : Replay(otherwise, taken);
+    }
+  }
+  return {};
+}
+
+// After ESC [ or CSI: a control sequence that curses did not recognise as a
+// key (the terminal sends what its description does not name). It is
+// dropped whole, however long (parameter and intermediate bytes 0x20..0x3F,
+// then a final byte 0x40..0x7E), so that its bytes are not typed. Cut short
+// by a pause before its body, it is `alone` unless a reply resumes.
+Decoded SkipControlSequence(Decoded alone, const DecodeContext& context) {
+  auto next = LookAhead(context);
+  if (!next)
+    return ResumedControlSequence(alone, {}, context);
+  for (; next; next = ReplyLookAhead(context)) {
+    const bool inSequence = !next->isFunctionKey && next->code >= 0x20 && next->code <= 0x7E;
+    if (!inSequence)
+      return NothingThen(*next);
+    if (next->code >= 0x40)
+      return {};
+  }
+  return {};
+}
+
+// The body of a string after its introducer, from its first input `first`,
+// dropped up to its end: ST (ESC \ or the C1 terminator), BEL or a pause
+// longer than kReplyPauseMs. Another ESC ends it too and starts the next
+// sequence: then the input after that ESC is returned.
+std::optional<RawInput> SkipString(RawInput first, const DecodeContext& context) {
+  std::optional<RawInput> previous;
+  for (std::optional<RawInput> next = first; next; next = ReplyLookAhead(context)) {
+    if (IsCharacter(*next, kBell) || EndsWithStringTerminator(previous, *next, context))
+      return std::nullopt;
+    previous = next;
+    if (!IsCharacter(*next, kEscape))
+      continue;
+    const auto after = ReplyLookAhead(context);
+    if (!after || IsCharacter(*after, U'\\'))
+      return std::nullopt;
+    return after;
+  }
+  return std::nullopt;
+}
+
+// After a C1 string introducer: its body is dropped as after its ESC form;
+// an ESC that cuts it is decoded next with what came after it.
+Decoded SkipEightBitString(const DecodeContext& context) {
+  const auto body = LookAhead(context);
+  if (!body)
+    return ResumedString({}, {}, context);
+  const auto cut = SkipString(*body, context);
+  if (!cut)
+    return {};
+  Decoded decoded = NothingThen(RawInput{false, static_cast<std::int32_t>(kEscape)});
+  decoded.replay.push_back(*cut);
+  return decoded;
+}
+
+// After ESC O or SS3: a single-shift key sequence (one byte 0x40..0x7E) that
+// curses did not recognise is dropped; alone it is `alone`.
+Decoded SkipShiftedKey(Decoded alone, const DecodeContext& context) {
+  const auto next = LookAhead(context);
+  if (!next)
+    return alone;
+  if (!next->isFunctionKey && next->code >= 0x40 && next->code <= 0x7E)
+    return {};
+  alone.leftover = next;
+  return alone;
+}
+
+// A C1 control: the introducers open what their ESC forms open; any other
+// is dropped.
+Decoded DecodeC1(char32_t control, const DecodeContext& context) {
+  switch (control) {
+    case kControlSequence:
+      return SkipControlSequence({}, context);
+    case kSingleShift3:
+      return SkipShiftedKey({}, context);
+    case kDeviceControl:
+    case kStartOfString:
+    case kOperatingSystem:
+    case kPrivacyMessage:
+    case kApplicationProgram:
+      return SkipEightBitString(context);
+    default:
+      return {};
+  }
 }
 
 // A well-formed UTF-8 lead byte: how many continuation bytes follow and the
@@ -224,8 +421,9 @@ std::optional<Utf8Lead> Utf8LeadOf(std::int32_t byte) {
 }
 
 // The rest of a UTF-8 character after its lead byte. An ill-formed lead is
-// dropped alone; a byte that cannot continue the character ends it (dropped)
-// and is decoded on its own.
+// dropped alone, and so is a well-formed one with a continuation byte out of
+// its range (with that byte); any other byte that cannot continue the
+// character ends it (dropped) and is decoded on its own.
 Decoded DecodeUtf8(std::int32_t lead, const DecodeContext& context) {
   const auto form = Utf8LeadOf(lead);
   if (!form)
@@ -237,15 +435,31 @@ Decoded DecodeUtf8(std::int32_t lead, const DecodeContext& context) {
       return {};
     const std::int32_t low = i == 0 ? form->secondLow : 0x80;
     const std::int32_t high = i == 0 ? form->secondHigh : 0xBF;
-    if (next->isFunctionKey || next->code < low || next->code > high)
+    if (next->isFunctionKey || next->code < 0x80 || next->code > 0xBF)
       return NothingThen(*next);
+    if (next->code < low || next->code > high)
+      return {};  // a continuation byte out of place: part of the ill-formed input
     ch = (ch << 6) | static_cast<char32_t>(next->code & 0x3F);
   }
-  return DecodeCharacter(ch);
+  return IsC1(ch) ? DecodeC1(ch, context) : DecodeCharacter(ch);
 }
 
 bool IsMultiByteLead(RawInput input, const DecodeContext& context) {
   return !input.isFunctionKey && input.code >= 0x80 && input.code <= kLastByte && context.utf8;
+}
+
+// A raw byte 0x80..0x9F is a C1 control: always where the input is UTF-8
+// (no character starts with it), else where the locale's character set
+// makes it one or nothing.
+std::optional<char32_t> RawC1(std::int32_t byte, const DecodeContext& context) {
+  if (!IsC1(static_cast<char32_t>(byte)))
+    return std::nullopt;
+  if (context.utf8 || !context.narrow)
+    return static_cast<char32_t>(byte);
+  const auto ch = context.narrow(static_cast<std::uint8_t>(byte));
+  if (!ch || IsC1(*ch))
+    return static_cast<char32_t>(byte);
+  return std::nullopt;
 }
 
 Decoded DecodeSingle(RawInput input, const DecodeContext& context) {
@@ -255,6 +469,8 @@ Decoded DecodeSingle(RawInput input, const DecodeContext& context) {
     return {};
   if (input.code < 0x80)
     return DecodeCharacter(static_cast<char32_t>(input.code));
+  if (const auto control = RawC1(input.code, context))
+    return DecodeC1(*control, context);
   if (context.utf8)
     return DecodeUtf8(input.code, context);
   const auto ch =
@@ -288,36 +504,15 @@ Decoded CombineWithAlt(RawInput next, const DecodeContext& context) {
                                  second.following.end());
   } else if (IsMultiByteLead(next, context)) {
     escapeAlone.leftover = second.leftover;  // the bytes of `next` are taken
+    escapeAlone.replay = second.replay;
   } else {
     escapeAlone.leftover = next;
   }
   return escapeAlone;
 }
 
-bool IsCharacter(RawInput input, char32_t ch) {
-  return !input.isFunctionKey && input.code == static_cast<std::int32_t>(ch);
-}
-
 Decoded AltCharacter(char32_t ch) {
   return EventOf(KeyEvent{Key::Char, ch, tk::kAltMask});
-}
-
-// After ESC [: a control sequence that curses did not recognise as a key (the
-// terminal sends what its description does not name). It is dropped whole,
-// however long (parameter and intermediate bytes 0x20..0x3F, then a final
-// byte 0x40..0x7E), so that its bytes are not typed. ESC [ alone is Alt+[.
-Decoded SkipControlSequence(const DecodeContext& context) {
-  auto next = LookAhead(context);
-  if (!next)
-    return AltCharacter(U'[');
-  for (; next; next = LookAhead(context)) {
-    const bool inSequence = !next->isFunctionKey && next->code >= 0x20 && next->code <= 0x7E;
-    if (!inSequence)
-      return NothingThen(*next);
-    if (next->code >= 0x40)
-      return {};
-  }
-  return {};
 }
 
 // ESC P (device control), ESC ] (operating system command), ESC _
@@ -329,35 +524,18 @@ bool IsStringIntroducer(RawInput input) {
          kIntroducers.find(static_cast<char>(input.code)) != std::string_view::npos;
 }
 
-// The body of a string after its introducer, from its first input `first`,
-// dropped up to its end: ST (ESC \), BEL or a pause longer than the escape
-// delay. Another ESC ends it too and starts the next sequence: then the input
-// after that ESC is returned.
-std::optional<RawInput> SkipString(RawInput first, const DecodeContext& context) {
-  for (std::optional<RawInput> next = first; next; next = LookAhead(context)) {
-    if (IsCharacter(*next, kBell))
-      return std::nullopt;
-    if (!IsCharacter(*next, kEscape))
-      continue;
-    const auto after = LookAhead(context);
-    if (!after || IsCharacter(*after, U'\\'))
-      return std::nullopt;
-    return after;
-  }
-  return std::nullopt;
-}
-
-// After ESC O: a single-shift key sequence (ESC O and one byte 0x40..0x7E)
-// that curses did not recognise is dropped; ESC O alone is Alt+O.
-Decoded SkipShiftedKey(const DecodeContext& context) {
-  const auto next = LookAhead(context);
+// ESC alone: the key Esc, unless the rest of a reply resumes.
+Decoded ResumedAfterEscape(const DecodeContext& context) {
+  Decoded escape = EventOf(KeyEvent{Key::Escape, 0, 0});
+  const auto next = ReplyLookAhead(context);
   if (!next)
-    return AltCharacter(U'O');
-  if (!next->isFunctionKey && next->code >= 0x40 && next->code <= 0x7E)
-    return {};
-  Decoded alt = AltCharacter(U'O');
-  alt.leftover = next;
-  return alt;
+    return escape;
+  if (IsStringIntroducer(*next))
+    return ResumedString(escape, {*next}, context);
+  if (IsCharacter(*next, U'['))
+    return ResumedControlSequence(escape, {*next}, context);
+  escape.leftover = next;
+  return escape;
 }
 
 }  // namespace
@@ -381,17 +559,17 @@ Decoded DecodeInput(RawInput input, const DecodeContext& context) {
   while (next && IsStringIntroducer(*next)) {
     const auto body = LookAhead(context);
     if (!body)
-      return AltCharacter(static_cast<char32_t>(next->code));
+      return ResumedString(AltCharacter(static_cast<char32_t>(next->code)), {}, context);
     next = SkipString(*body, context);
     if (!next)
       return {};
   }
   if (!next)
-    return DecodeSingle(input, context);
+    return ResumedAfterEscape(context);
   if (IsCharacter(*next, U'['))
-    return SkipControlSequence(context);
+    return SkipControlSequence(AltCharacter(U'['), context);
   if (IsCharacter(*next, U'O'))
-    return SkipShiftedKey(context);
+    return SkipShiftedKey(AltCharacter(U'O'), context);
   return CombineWithAlt(*next, context);
 }
 

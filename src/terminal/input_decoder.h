@@ -34,6 +34,9 @@ struct MouseReport {
 struct DecodeContext {
   // The next input if one arrives within the escape delay.
   std::function<std::optional<RawInput>()> lookAhead;
+  // The next input if one arrives within kReplyPauseMs, the pause that may
+  // split a terminal's reply; empty: as lookAhead.
+  std::function<std::optional<RawInput>()> replyLookAhead;
   // The terminal's name of a function-key code ("KEY_LEFT", "kUP5", "KEY_F(3)").
   std::function<std::string_view(std::int32_t)> keyName;
   // The mouse reports that came with a KEY_MOUSE code, oldest first (a press
@@ -54,20 +57,29 @@ struct Decoded {
   enum class Kind : std::int16_t { Nothing, Event, Suspend };
   Kind kind = Kind::Nothing;
   tk::Event event;
-  // Input taken by the look-ahead but not part of this event; decode it next.
+  // Input taken by the look-ahead but not part of this event; decode it next,
+  // then those of `replay` in order. The look-ahead of that decoding must
+  // hand out the rest of them before new input.
   std::optional<RawInput> leftover;
+  std::vector<RawInput> replay;
   // Events that arrived together with `event`, to deliver after it in order.
   std::vector<tk::Event> following;
 };
+
+// The longest pause within a terminal's reply that still keeps it one reply.
+inline constexpr int kReplyPauseMs = 250;
 
 // Turns one input (and what follows it within the escape delay: the rest of a
 // UTF-8 character or of an escape sequence) into a toolkit event. Input that
 // means nothing to the toolkit decodes to Kind::Nothing, and so, whole and
 // however long, do the escape sequences that curses did not recognise as keys
 // (ESC [ ... final byte, ESC O and one byte) and the strings a terminal sends
-// in reply (ESC P, ESC ], ESC _, ESC ^ or ESC X, up to ESC \ or BEL), so that
-// their bytes are never typed. Such an introducer with nothing after it is
-// the key Alt plus its character. An ill-formed UTF-8 byte is dropped alone.
+// in reply (ESC P, ESC ], ESC _, ESC ^ or ESC X, up to ESC \, BEL or the C1
+// string terminator), so that their bytes are never typed. The C1 controls
+// (U+0080..U+009F, in UTF-8 or as raw bytes) are never characters: CSI, SS3,
+// DCS, OSC, SOS, PM and APC open what their ESC forms open, and the others
+// are dropped. How a pause within a sequence is read is told in the source.
+// An ill-formed UTF-8 byte is dropped alone.
 Decoded DecodeInput(RawInput input, const DecodeContext& context);
 
 // Decodes a function key from its terminal name alone; nothing for unknown names.

@@ -126,7 +126,7 @@ void Application::RunLoop(const std::function<bool()>& finished) {
   ++loopDepth_;
   while (!finished()) {
     // Nothing happens between events, so the loop sleeps until the next one.
-    const std::optional<Event> event = backend_.NextEvent(kWaitForever);
+    const std::optional<Event> event = NextEvent(kWaitForever);
     if (!event) {
       if (backend_.Drained())
         break;
@@ -140,6 +140,14 @@ void Application::RunLoop(const std::function<bool()>& finished) {
       retired_.clear();
   }
   --loopDepth_;
+}
+
+std::optional<Event> Application::NextEvent(int timeoutMs) {
+  if (held_.empty())
+    return backend_.NextEvent(timeoutMs);
+  Event event = held_.front();
+  held_.pop_front();
+  return event;
 }
 
 void Application::Dispatch(const Event& event) {

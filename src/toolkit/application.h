@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,33 @@ constexpr std::int16_t TerminalLinesFor(std::int16_t textLines) {
 }
 // Focus changes applied after one event at most; further requests are dropped.
 inline constexpr int kFocusStepsPerEvent = 8;
+
+// An operation under way outside the program's thread of control (another
+// process, say) that the program waits for.
+struct OutsideOperation {
+  std::function<bool()> done;  // asked after every wake
+  int fd = -1;                 // turns readable when done() may have turned true; -1: none
+  int pollIntervalMs = 100;    // done() is asked at least this often
+};
+
+// The box shown while an outside operation takes long: a title, the text and
+// one button, which is the cancel button too (Esc presses it).
+struct WaitNotice {
+  int delayMs = 500;  // shown only when the operation takes longer
+  std::string text;
+  std::string title;
+  std::string buttonCaption = "&Cancel";
+  // The form the wait is for: Alt+Space opens its control menu and Alt plus
+  // one of `passedKeys` presses its access key, while the box stands.
+  Form* owner = nullptr;
+  std::u32string passedKeys;
+};
+
+enum class WaitOutcome : std::int16_t {
+  Done,           // done() turned true
+  Cancelled,      // the user pressed the box's button or Esc
+  ProgramEnding,  // End() was called or the owner form was unloaded
+};
 
 // The toolkit's run time: the forms on the screen, the event loop, the
 // screen-wide settings and the text screen. One per program.
@@ -76,6 +105,13 @@ class Application {
   void Start(Form& startup);
   // For tests: dispatches queued input until the backend is drained.
   void DispatchPending();
+  // Waits for `operation` while the program keeps reading the terminal.
+  // Until the notice shows, the input that comes is held back and handled
+  // after the wait, as if it had come later, except that a quit request ends
+  // the program, a resize is honoured and the owner's passed access keys are
+  // pressed at once. Once the notice shows, it is a modal box and the held
+  // input goes to it.
+  WaitOutcome WaitFor(const OutsideOperation& operation, const WaitNotice& notice);
   // Ends the program: every running event loop returns.
   void End() { ended_ = true; }
   bool Ended() const { return ended_; }
@@ -114,6 +150,10 @@ class Application {
   bool BelowModal(const Form& form) const;
 
   void RunLoop(const std::function<bool()>& finished);
+  std::optional<Event> NextEvent(int timeoutMs);
+  std::optional<Event> NextEventOrWake(const OutsideOperation& operation, int timeoutMs);
+  WaitOutcome WaitWithNotice(const OutsideOperation& operation, const WaitNotice& notice);
+  bool PassToOwner(const Event& event, const WaitNotice& notice, bool menu);
   void Dispatch(const Event& event);
   void TerminalResized();
   void Repaint();
@@ -159,7 +199,8 @@ class Application {
   // Controls removed while handlers may still run; freed between events.
   std::vector<std::unique_ptr<Control>> retired_;
   int loopDepth_ = 0;
-  CellGrid frame_;  // the last composed frame, reused by the next repaint
+  std::deque<Event> held_;  // input held back during a wait, handled first
+  CellGrid frame_;          // the last composed frame, reused by the next repaint
 };
 
 }  // namespace tk

@@ -38,6 +38,10 @@ class Backend {
   virtual std::optional<Event> NextEvent(int timeoutMs) = 0;
   // The console bell.
   virtual void Bell() = 0;
+  // From now on, NextEvent also returns (with nothing) as soon as `fd` is
+  // readable; -1 watches nothing more. For a wait on an operation outside
+  // the program's thread of control.
+  virtual void WatchFd(int /*fd*/) {}
   // True when no more input can ever come (a scripted backend that ran dry).
   // Every event loop returns when this is true, so tests cannot hang.
   virtual bool Drained() const { return false; }

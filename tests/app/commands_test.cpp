@@ -196,4 +196,70 @@ TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
 }
 
+enum class DuringNotice : std::int16_t { Prints, Fails, Esc, AltX };
+
+struct SlowPrintCase {
+  const char* what;
+  DuringNotice action;
+  const char* message;  // the message box that follows, if any
+  bool cancelled;       // the print was abandoned
+  std::int32_t documentsEnded;
+};
+
+const SlowPrintCase kSlowPrintCases[] = {
+    {"printed", DuringNotice::Prints, nullptr, false, 1},
+    {"failed", DuringNotice::Fails, "There was a problem printing to your printer.", false, 0},
+    {"Esc", DuringNotice::Esc, "The print was cancelled.", true, 0},
+    {"Alt+X", DuringNotice::AltX, nullptr, true, 0},
+};
+
+// A print that takes long shows the notice until it ends; the form then
+// goes on as after a quick one.
+TEST_F(CommandsTest, ASlowPrintShowsTheNoticeUntilItEnds) {
+  for (const auto& c : kSlowPrintCases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Type("h2o\t");
+    printer_.HoldNextEnd();
+    const std::int32_t endedBefore = printer_.documentsEnded();
+    int notices = 0;
+    std::string message;
+    screen_->SetIdleHook([&] {
+      const std::string dump = screen_->Dump();
+      if (dump.find("Esc cancels the print.") != std::string::npos && notices++ == 0) {
+        EXPECT_NE(dump.find("Printing"), std::string::npos) << dump;
+        switch (c.action) {
+          case DuringNotice::Prints:
+          case DuringNotice::Fails:
+            printer_.FinishHeld(c.action == DuringNotice::Prints);
+            break;
+          case DuringNotice::Esc:
+            screen_->Press(tk::Key::Escape);
+            break;
+          case DuringNotice::AltX:
+            screen_->Alt('x');
+            break;
+        }
+      }
+      for (const char* text :
+           {"There was a problem printing to your printer.", "The print was cancelled."}) {
+        if (dump.find(text) != std::string::npos && message.empty()) {
+          message = text;
+          screen_->Press(tk::Key::Enter);
+        }
+      }
+    });
+    Alt('p');
+    EXPECT_GT(notices, 0);
+    EXPECT_EQ(message, c.message ? c.message : "");
+    EXPECT_EQ(printer_.heldCancelled(), c.cancelled);
+    EXPECT_EQ(printer_.documentsEnded() - endedBefore, c.documentsEnded);
+    EXPECT_EQ(app_->Ended(), c.action == DuringNotice::AltX);
+    if (c.action == DuringNotice::Prints) {
+      EXPECT_EQ(Focused(), "txtNumber(1)");
+    }
+    EXPECT_EQ(form_->Rows.Symbol[1], "O  ");
+  }
+}
+
 }  // namespace

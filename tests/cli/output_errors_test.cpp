@@ -62,6 +62,7 @@ TEST(OutputErrorsTest, UnreadableInputIsAReadError) {
 
 // Without a print server the listing cannot go anywhere: the formula's
 // message on standard error, nothing on standard output.
+// After the first failed print the batch stops: the rest are reported, not tried.
 TEST(OutputErrorsTest, PrintingWithoutAServerFails) {
   const TemporaryDirectory directory;
   const std::string socket = (directory.path() / "no-server.sock").string();
@@ -72,7 +73,16 @@ TEST(OutputErrorsTest, PrintingWithoutAServerFails) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "quantora: H2O: there was a problem printing to your printer\n"
-            "quantora: NaCl: there was a problem printing to your printer\n");
+            "quantora: NaCl: not printed, since an earlier print failed\n");
+}
+
+// --edit asks for the form: without a terminal to start it on, that is the
+// usage error that --help promises (status 2), with the reason.
+TEST(OutputErrorsTest, EditWithoutATerminalIsAUsageError) {
+  const RunResult run = RunQuantora({"-e", "H2O"}, RunOptions().WithoutTerminal());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("quantora: Cannot open the controlling terminal: ", 0), 0u) << run.err;
 }
 
 }  // namespace

@@ -101,9 +101,15 @@ RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOption
   std::vector<std::string> envp = Environment(options.environment);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envpPointers = Pointers(envp);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.withoutTerminal) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  }
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, QUANTORA_PATH, &actions, nullptr, argvPointers.data(), envpPointers.data());
+  const int spawned = posix_spawn(&pid, QUANTORA_PATH, &actions, &attributes, argvPointers.data(),
+                                  envpPointers.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (pipeEnds[1] >= 0) {
     close(pipeEnds[1]);

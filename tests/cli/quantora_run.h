@@ -20,6 +20,7 @@ struct RunOptions {
   std::filesystem::path outputPath;      // standard output to this file instead (/dev/full)
   bool outputToClosedPipe = false;       // standard output a pipe nobody reads
   std::vector<std::string> environment;  // NAME=value or NAME (removed) over the test's own
+  bool withoutTerminal = false;          // in a session of its own: no controlling terminal
 
   RunOptions& WithInput(std::string text) {
     input = std::move(text);
@@ -31,6 +32,10 @@ struct RunOptions {
   }
   RunOptions& WithOutputTo(std::filesystem::path path) {
     outputPath = std::move(path);
+    return *this;
+  }
+  RunOptions& WithoutTerminal() {
+    withoutTerminal = true;
     return *this;
   }
   RunOptions& WithClosedPipe() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,15 @@ class RecordingPrinter : public printer::Printer {
 
   bool Write(std::string_view text) override;
   bool EndDocument() override;
+  // Ends the document as EndDocument does, unless held (HoldNextEnd): then
+  // the document stays pending until FinishHeld or its Cancel.
+  std::unique_ptr<printer::PendingDocument> EndDocumentLater() override;
+
+  // The next document's end stays pending, as a slow printer's would.
+  void HoldNextEnd() { holdNextEnd_ = true; }
+  // The held document ends: printed (counted as ended) or failed.
+  void FinishHeld(bool printed);
+  bool heldCancelled() const { return held_ && held_->cancelled; }
 
   // The call numbered `call` fails; kNeverFail: none does.
   void FailCall(std::int32_t call) { failingCall_ = call; }
@@ -34,6 +45,12 @@ class RecordingPrinter : public printer::Printer {
  private:
   bool Accept();
 
+  struct Held {
+    std::optional<bool> outcome;
+    bool cancelled = false;
+  };
+  class HeldDocument;
+
   std::int32_t failingCall_;
   std::string bytes_;
   std::int32_t calls_ = 0;
@@ -41,6 +58,8 @@ class RecordingPrinter : public printer::Printer {
   std::int32_t callsAfterFailure_ = 0;
   bool failed_ = false;
   bool writtenAfterEnd_ = false;
+  bool holdNextEnd_ = false;
+  std::shared_ptr<Held> held_;  // the document held last, if any
 };
 
 }  // namespace testsupport

@@ -63,16 +63,28 @@ class ScriptedTerminal {
     for (const char byte : bytes)
       pending.push_back(RawInput{false, static_cast<unsigned char>(byte)});
   }
+  // The bytes queued next arrive `milliseconds` after those before them.
+  void QueueAfterPause(int milliseconds, std::string_view bytes) {
+    pauses[handedOut + pending.size()] = milliseconds;
+    Queue(bytes);
+  }
+  // The next input, taken whatever pause stands before it.
+  RawInput Take() {
+    pauses.erase(handedOut++);
+    RawInput next = pending.front();
+    pending.pop_front();
+    return next;
+  }
+  // Inputs the decoder took and hands back, most recent last.
+  void GiveBack(const std::vector<RawInput>& inputs) {
+    pending.insert(pending.begin(), inputs.begin(), inputs.end());
+    handedOut -= inputs.size();
+  }
 
   DecodeContext Context() {
     DecodeContext context;
-    context.lookAhead = [this]() -> std::optional<RawInput> {
-      if (pending.empty())
-        return std::nullopt;
-      RawInput next = pending.front();
-      pending.pop_front();
-      return next;
-    };
+    context.lookAhead = [this] { return TakeWithin(0); };
+    context.replyLookAhead = [this] { return TakeWithin(kReplyPauseMs); };
     context.keyName = [](std::int32_t code) -> std::string_view {
       const auto it = kNames.find(code);
       return it == kNames.end() ? std::string_view() : std::string_view(it->second);
@@ -81,6 +93,18 @@ class ScriptedTerminal {
     context.size = [this] { return size; };
     return context;
   }
+
+ private:
+  // The next input if the pause before it is at most `milliseconds`.
+  std::optional<RawInput> TakeWithin(int milliseconds) {
+    const auto pause = pauses.find(handedOut);
+    if (pending.empty() || (pause != pauses.end() && pause->second > milliseconds))
+      return std::nullopt;
+    return Take();
+  }
+
+  std::map<std::size_t, int> pauses;  // by the number of inputs handed out before
+  std::size_t handedOut = 0;
 };
 
 void ExpectKey(const Decoded& decoded, KeyEvent expected) {
@@ -308,17 +332,17 @@ std::string Describe(const std::vector<tk::Event>& events) {
 }
 
 // Decodes everything queued on `terminal` as the backend does: the leftover
-// of one decoding first, then the events that came with it.
+// and replay of one decoding first, then the events that came with it.
 std::string DecodeAll(ScriptedTerminal& terminal) {
   const DecodeContext context = terminal.Context();
   std::vector<tk::Event> events;
-  std::optional<RawInput> leftover;
-  while (leftover || !terminal.pending.empty()) {
-    RawInput input = leftover ? *leftover : terminal.pending.front();
-    if (!leftover)
-      terminal.pending.pop_front();
-    const Decoded decoded = DecodeInput(input, context);
-    leftover = decoded.leftover;
+  while (!terminal.pending.empty()) {
+    const Decoded decoded = DecodeInput(terminal.Take(), context);
+    if (decoded.leftover) {
+      std::vector<RawInput> back{*decoded.leftover};
+      back.insert(back.end(), decoded.replay.begin(), decoded.replay.end());
+      terminal.GiveBack(back);
+    }
     if (decoded.kind == Decoded::Kind::Event)
       events.push_back(decoded.event);
     events.insert(events.end(), decoded.following.begin(), decoded.following.end());
@@ -424,6 +448,118 @@ TEST(DecodeInput, TerminalRepliesAndLongSequencesAreDroppedWhole) {
     SCOPED_TRACE(c.what);
     ScriptedTerminal terminal;
     terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
+const StreamCase kC1Cases[] = {
+    {"OSC 52 with the C1 introducer in UTF-8",
+     "\xC2\x9D"
+     "52;c;aGk=\x07x",
+     "x"},
+    {"OSC 52 with the raw C1 introducer",
+     "\x9D"
+     "52;c;aGk=\x07x",
+     "x"},
+    {"device attributes with the raw CSI", "\x9B?1;2cx", "x"},
+    {"cursor position with the CSI in UTF-8",
+     "\xC2\x9B"
+     "24;80Rx",
+     "x"},
+    {"DCS ended by the C1 terminator in UTF-8",
+     "\xC2\x90"
+     "1$r0m\xC2\x9C"
+     "x",
+     "x"},
+    {"raw DCS ended by ESC \\", "\x90>|xterm(388)\x1b\\x", "x"},
+    {"raw APC", "\x9FGi=1;OK\x1b\\x", "x"},
+    {"raw SOS and PM",
+     "\x98"
+     "a\x1b\\\x9E"
+     "b\x1b\\x",
+     "x"},
+    {"raw single shift", "\x8FPx", "x"},
+    {"lone raw C1 control",
+     "a\x85"
+     "b",
+     "ab"},
+    {"lone C1 control in UTF-8",
+     "a\xC2\x84"
+     "b",
+     "ab"},
+    {"C1 string cut by Alt+x",
+     "\x9D"
+     "abc\x1bx",
+     "{Alt x}"},
+    {"a title whose character holds the byte 9C", "\x1b]2;\xC5\x9C\x07x", "x"},
+};
+
+TEST(DecodeInput, C1ControlsAreNeverTyped) {
+  for (const auto& c : kC1Cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
+// In a single-byte locale whose 0x80..0x9F are the C1 controls (Latin-1).
+TEST(DecodeInput, RawC1IntroducersOpenTheirSequencesWithoutUtf8) {
+  ScriptedTerminal terminal;
+  terminal.Queue(
+      "\x9D"
+      "52;c;aGk=\x07\x9B"
+      "24;80R\x85\xE9");
+  DecodeContext context = terminal.Context();
+  context.utf8 = false;
+  context.narrow = [](std::uint8_t byte) -> std::optional<char32_t> { return byte; };
+  std::string typed;
+  while (!terminal.pending.empty()) {
+    const Decoded decoded = DecodeInput(terminal.Take(), context);
+    ASSERT_FALSE(decoded.leftover);
+    if (const auto* key = std::get_if<KeyEvent>(&decoded.event);
+        decoded.kind == Decoded::Kind::Event && key != nullptr) {
+      tk::AppendUtf8(typed, key->ch);
+    }
+  }
+  EXPECT_EQ(typed, "\xC3\xA9");
+}
+
+struct SplitCase {
+  const char* what;
+  std::vector<std::pair<int, std::string>> pieces;  // pause before, in ms, and bytes
+  std::string expected;
+};
+
+const SplitCase kSplitCases[] = {
+    {"OSC 52 split after ESC", {{0, "\x1b"}, {100, "]52;c;aGk=\x07x"}}, "x"},
+    {"OSC 52 split after ESC ]", {{0, "\x1b]"}, {100, "52;c;aGk=\x07x"}}, "x"},
+    {"OSC 52 split twice in its body", {{0, "\x1b]52;c;"}, {200, "aGk"}, {200, "=\x1b\\x"}}, "x"},
+    {"cursor position split after ESC [", {{0, "\x1b["}, {100, "24;80Rx"}}, "x"},
+    {"device attributes split after ESC", {{0, "\x1b"}, {100, "[?1;2cx"}}, "x"},
+    {"status split after the raw CSI", {{0, "\x9B"}, {100, "0nx"}}, "x"},
+    {"window report split in its parameters", {{0, "\x1b[8;25"}, {200, ";80tx"}}, "x"},
+    {"mode report split after ESC", {{0, "\x1b"}, {240, "[?2004;2$yx"}}, "x"},
+    {"DCS split after ESC P", {{0, "\x1bP"}, {100, "1$r0m\x1b\\x"}}, "x"},
+    {"raw OSC split before its body", {{0, "\x9D"}, {100, "11;rgb:0/0/0\x07x"}}, "x"},
+    {"Esc, then a letter", {{0, "\x1b"}, {100, "x"}}, "{Esc}x"},
+    {"Esc, then a letter after long", {{0, "\x1b"}, {400, "x"}}, "{Esc}x"},
+    {"Esc, then Esc", {{0, "\x1b"}, {100, "\x1b"}}, "{Esc}{Esc}"},
+    {"Alt+x", {{0, "\x1bx"}, {100, "h"}}, "{Alt x}h"},
+    {"Alt+P (Shift), then typing", {{0, "\x1bP"}, {100, "h2o"}}, "{Alt P}h2o"},
+    {"Alt+[, then typing", {{0, "\x1b["}, {100, "ab"}}, "{Alt [}ab"},
+    {"Esc, then [ and c typed", {{0, "\x1b"}, {100, "[c"}}, "{Esc}[c"},
+    {"Esc, then [, then c after long", {{0, "\x1b"}, {100, "["}, {400, "c"}}, "{Esc}[c"},
+    {"a string resumed too late is typed", {{0, "\x1b]"}, {400, "52;"}}, "{Alt ]}52;"},
+    {"Esc, then ] and a key after long", {{0, "\x1b"}, {100, "]5"}, {400, "x"}}, "{Esc}]5x"},
+};
+
+TEST(DecodeInput, RepliesSplitByAPauseAreDroppedAndKeysStayKeys) {
+  for (const auto& c : kSplitCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    for (const auto& [pause, bytes] : c.pieces)
+      terminal.QueueAfterPause(pause, bytes);
     EXPECT_EQ(DecodeAll(terminal), c.expected);
   }
 }
