@@ -24,19 +24,10 @@ foreach(variable MASSES COMPOSITIONS OUTPUT)
   endif()
 endforeach()
 
-function(fail file line_number what)
-  get_filename_component(name "${file}" NAME)
-  message(NOTICE "${file}:${line_number}: ${what}")
-  message(FATAL_ERROR "${name} is malformed; nothing generated")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/DataFileRules.cmake)
 
-# A decimal text as a floating literal of its own digits: "98" -> "98.".
-function(floating_literal text out)
-  if(text MATCHES "[.eE]")
-    set(${out} "${text}" PARENT_SCOPE)
-  else()
-    set(${out} "${text}." PARENT_SCOPE)
-  endif()
+function(fail file line_number what)
+  fail_at("${file}" ${line_number} "${what}")
 endfunction()
 
 # Reads `file` into the caller's data_lines (the lines after the header, each prefixed

@@ -22,10 +22,10 @@ foreach(variable INPUT OUTPUT TABLE)
 endforeach()
 get_filename_component(input_name "${INPUT}" NAME)
 
-# The place and the fault on a line of their own, as compilers report them.
+include(${CMAKE_CURRENT_LIST_DIR}/DataFileRules.cmake)
+
 function(fail line_number what)
-  message(NOTICE "${INPUT}:${line_number}: ${what}")
-  message(FATAL_ERROR "${input_name} is malformed; nothing generated")
+  fail_at("${INPUT}" ${line_number} "${what}")
 endfunction()
 
 # Splits `line` at its tabs into field_0, field_1, ... of the caller and sets
@@ -46,16 +46,6 @@ macro(split_fields line)
     string(SUBSTRING "${rest}" ${after} -1 rest)
   endwhile()
 endmacro()
-
-# A decimal text as a literal of its own digits: "1.0080" -> "1.0080",
-# "98" -> "98.", so that the suffix f always makes a floating literal.
-function(floating_literal text out)
-  if(text MATCHES "[.eE]")
-    set(${out} "${text}" PARENT_SCOPE)
-  else()
-    set(${out} "${text}." PARENT_SCOPE)
-  endif()
-endfunction()
 
 function(check_entry line_number)
   if(NOT field_0 MATCHES "^[1-9][0-9]*$" OR field_0 GREATER kLastAtomicNumber)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/generator_run.h"
 #include "support/shell.h"
 
 namespace {
@@ -30,44 +31,20 @@ const std::string kCompositions = kCompositionsHead + "1\tH\t1\t0.99984426\t5e-8
                                   "1\tH\t2\t0.00015574\t5e-8\n" + "6\tC\t12\t0.988922\t28e-6\n" +
                                   "6\tC\t13\t0.011078\t28e-6\n";
 
-struct GeneratorRun {
-  std::string output;  // standard output and error
-  bool succeeded = false;
-  bool wroteOutput = false;
-  std::string generated;
-};
-
-class NuclidesGeneratorTest : public ::testing::Test {
+class NuclidesGeneratorTest : public testsupport::GeneratorTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quantora-nuclides-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  GeneratorRun Generate(const std::string& masses, const std::string& compositions) {
+  testsupport::GeneratorRun Generate(const std::string& masses, const std::string& compositions) {
     std::ofstream(dir_ / "masses.tsv", std::ios::binary) << masses;
     std::ofstream(dir_ / "compositions.tsv", std::ios::binary) << compositions;
     const fs::path output = dir_ / "nuclides.inc";
-    fs::remove(output);
-    const std::string command =
-        Quote(QUANTORA_CMAKE_COMMAND) + " -DMASSES=" + Quote(dir_ / "masses.tsv") +
-        " -DCOMPOSITIONS=" + Quote(dir_ / "compositions.tsv") + " -DOUTPUT=" + Quote(output) +
-        " -P " + Quote(QUANTORA_NUCLIDES_GENERATOR) + " 2>&1; echo \"status=$?\"";
-    GeneratorRun run;
-    run.output = testsupport::RunCommand(command);
-    run.succeeded = run.output.ends_with("status=0\n");
-    run.wroteOutput = fs::exists(output);
-    run.generated = testsupport::ReadFile(output);
-    return run;
+    return RunGenerator("-DMASSES=" + Quote(dir_ / "masses.tsv") + " -DCOMPOSITIONS=" +
+                            Quote(dir_ / "compositions.tsv") + " -DOUTPUT=" + Quote(output),
+                        QUANTORA_NUCLIDES_GENERATOR, output);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(NuclidesGeneratorTest, WritesEachLineAsLiteralsOfTheFilesOwnDigits) {
-  const GeneratorRun run = Generate(kMasses, kCompositions);
+  const testsupport::GeneratorRun run = Generate(kMasses, kCompositions);
   ASSERT_TRUE(run.succeeded) << run.output;
   EXPECT_EQ(run.generated,
             "// Generated from masses.tsv and compositions.tsv by GenerateNuclides.cmake;\n"
@@ -127,7 +104,7 @@ TEST_F(NuclidesGeneratorTest, MalformedFilesStopWithTheLineAndTheFault) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const GeneratorRun run = Generate(c.masses, c.compositions);
+    const testsupport::GeneratorRun run = Generate(c.masses, c.compositions);
     EXPECT_FALSE(run.succeeded);
     EXPECT_FALSE(run.wroteOutput);
     EXPECT_NE(run.output.find((dir_ / c.message).string()), std::string::npos) << run.output;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/generator_run.h"
 #include "support/shell.h"
 
 namespace {
@@ -19,49 +20,27 @@ constexpr const char* kHeader = "Z\tsymbol\tname\tvalue\tuncertainty\tas_publish
 constexpr const char* kHydrogen = "1\tH\thydrogen\t1.0080\t0.0002\t1.0080(2)\t[1.00784,1.00811]\n";
 constexpr const char* kHelium = "2\tHe\thelium\t4.002602\t0.000002\t4.002602(2)\t\n";
 
-struct GeneratorRun {
-  std::string output;  // standard output and error
-  bool succeeded = false;
-  bool wroteOutput = false;
-  std::string generated;
-};
-
-class WeightsGeneratorTest : public ::testing::Test {
+class WeightsGeneratorTest : public testsupport::GeneratorTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quantora-weights-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  GeneratorRun Generate(const std::string& content) {
+  testsupport::GeneratorRun Generate(const std::string& content) {
     const fs::path input = dir_ / "weights.tsv";
     std::ofstream(input, std::ios::binary) << content;
     return GenerateFrom(input);
   }
 
-  GeneratorRun GenerateFrom(const fs::path& input) {
+  testsupport::GeneratorRun GenerateFrom(const fs::path& input) {
     const fs::path output = dir_ / "weights.inc";
-    fs::remove(output);
-    const std::string command = Quote(QUANTORA_CMAKE_COMMAND) + " -DINPUT=" + Quote(input) +
-                                " -DOUTPUT=" + Quote(output) + " -DTABLE=kListed -P " +
-                                Quote(QUANTORA_WEIGHTS_GENERATOR) + " 2>&1; echo \"status=$?\"";
-    GeneratorRun run;
-    run.output = testsupport::RunCommand(command);
-    run.succeeded = run.output.ends_with("status=0\n");
-    run.wroteOutput = fs::exists(output);
-    run.generated = testsupport::ReadFile(output);
-    return run;
+    return RunGenerator(
+        "-DINPUT=" + Quote(input) + " -DOUTPUT=" + Quote(output) + " -DTABLE=kListed",
+        QUANTORA_WEIGHTS_GENERATOR, output);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(WeightsGeneratorTest, WritesEachLineAsLiteralsOfTheFilesOwnDigits) {
-  const GeneratorRun run = Generate(std::string("# a comment\n") + kHeader + kHydrogen + kHelium +
-                                    "4\tBe\tberyllium\t9.0121831\t5E-7\t9.0121831(5)\t\n"
-                                    "43\tTc\ttechnetium\t98\t1\t98(1)\t\n");
+  const testsupport::GeneratorRun run =
+      Generate(std::string("# a comment\n") + kHeader + kHydrogen + kHelium +
+               "4\tBe\tberyllium\t9.0121831\t5E-7\t9.0121831(5)\t\n"
+               "43\tTc\ttechnetium\t98\t1\t98(1)\t\n");
   ASSERT_TRUE(run.succeeded) << run.output;
   EXPECT_EQ(run.generated,
             "// Generated from weights.tsv by GenerateWeights.cmake; edit the data file, not this "
@@ -133,7 +112,7 @@ TEST_F(WeightsGeneratorTest, MalformedFilesStopWithTheLineAndTheFault) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const GeneratorRun run = Generate(c.content);
+    const testsupport::GeneratorRun run = Generate(c.content);
     EXPECT_FALSE(run.succeeded);
     EXPECT_FALSE(run.wroteOutput);
     EXPECT_NE(run.output.find((dir_ / "weights.tsv").string() + ":" + c.message), std::string::npos)
@@ -142,7 +121,7 @@ TEST_F(WeightsGeneratorTest, MalformedFilesStopWithTheLineAndTheFault) {
 }
 
 TEST_F(WeightsGeneratorTest, AMissingFileStopsTheBuild) {
-  const GeneratorRun run = GenerateFrom(dir_ / "absent.tsv");
+  const testsupport::GeneratorRun run = GenerateFrom(dir_ / "absent.tsv");
   EXPECT_FALSE(run.succeeded);
   EXPECT_FALSE(run.wroteOutput);
   EXPECT_NE(run.output.find("absent.tsv: no such file"), std::string::npos) << run.output;
