@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+#include "spectra/pattern.h"
+
+#include <IsoSpec++/isoSpec++.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+#include "chem/nuclides.h"
+#include "spectra/isotope_data.h"
+
+namespace spectra {
+namespace {
+
+// More atoms of one kind than this would make IsoSpec's tables too large to be of use.
+constexpr double kMaxAtomsPerElement = 1.0e6;
+// Isotopologues below this share of the threshold are left out of summed peaks.
+constexpr double kSummedPeakMargin = 1.0e-3;
+
+// One fraction that the uncertainty is propagated from: isotope `isotope` of
+// constituent `element`. Varying it by d, with the element's other fractions
+// scaled by (1 - p - d) / (1 - p), changes ln P of an isotopologue with k atoms
+// of that isotope, of n atoms of the element, by (k / (p (1 - p)) - n / (1 - p)) d.
+struct Variable {
+  std::size_t flatIsotope;  // index among all isotopes, as in a configuration signature
+  double slope;             // 1 / (p (1 - p))
+  double offset;            // -n / (1 - p)
+  double uncertainty;
+};
+
+std::vector<Variable> VariablesOf(const std::vector<PatternElement>& elements) {
+  std::vector<Variable> variables;
+  std::size_t flat = 0;
+  for (const PatternElement& element : elements) {
+    const std::size_t isotopes = element.fractions.size();
+    // Two isotopes are one variable; one isotope is none.
+    const std::size_t varied = isotopes == 2 ? 1 : (isotopes == 1 ? 0 : isotopes);
+    for (std::size_t i = 0; i < varied; ++i) {
+      const double p = element.fractions[i];
+      double u = element.uncertainties[i];
+      if (isotopes == 2) {
+        u = std::max(u, element.uncertainties[1]);
+      }
+      if (u > 0.0 && p > 0.0 && p < 1.0) {
+        variables.push_back({flat + i, 1.0 / (p * (1.0 - p)), -element.count / (1.0 - p), u});
+      }
+    }
+    flat += isotopes;
+  }
+  return variables;
+}
+
+// Sums over the isotopologues of one peak: probability, probability times
+// mass, and probability times the atoms of each variable's isotope.
+struct PeakSums {
+  double nominal = 0.0;
+  double probability = 0.0;
+  double weightedMass = 0.0;
+  std::vector<double> weightedAtoms;
+};
+
+class PatternBuilder {
+ public:
+  PatternBuilder(const std::vector<PatternElement>& elements, std::int32_t charge,
+                 const PatternRequest& request)
+      : elements_(elements), charge_(charge), request_(request), variables_(VariablesOf(elements)) {
+    for (const PatternElement& element : elements) {
+      isotopeCount_ += element.fractions.size();
+    }
+  }
+
+  Pattern Build() {
+    const bool separate = request_.fine && !(request_.resolution > 0.0);
+    const double threshold = request_.thresholdPercent / 100.0;
+    IsoSpec::IsoThresholdGenerator generator(
+        MakeIso(), separate ? threshold : threshold * kSummedPeakMargin, false);
+    std::vector<int> signature(isotopeCount_);
+    std::vector<PeakSums> peaks;
+    while (generator.advanceToNextConfiguration()) {
+      generator.get_conf_signature(signature.data());
+      PeakSums& sums = SumsFor(peaks, signature, separate);
+      const double probability = generator.prob();
+      sums.probability += probability;
+      sums.weightedMass += probability * generator.mass();
+      for (std::size_t v = 0; v < variables_.size(); ++v) {
+        sums.weightedAtoms[v] += probability * signature[variables_[v].flatIsotope];
+      }
+    }
+    if (request_.fine && request_.resolution > 0.0) {
+      peaks = MergedWithin(std::move(peaks), request_.resolution);
+    }
+    return Finished(peaks, threshold);
+  }
+
+ private:
+  IsoSpec::Iso MakeIso() const {
+    std::vector<int> isotopeNumbers;
+    std::vector<int> atomCounts;
+    std::vector<const double*> masses;
+    std::vector<const double*> probabilities;
+    for (const PatternElement& element : elements_) {
+      isotopeNumbers.push_back(static_cast<int>(element.fractions.size()));
+      atomCounts.push_back(element.count);
+      masses.push_back(element.masses.data());
+      probabilities.push_back(element.fractions.data());
+    }
+    return IsoSpec::Iso(static_cast<int>(elements_.size()), isotopeNumbers.data(),
+                        atomCounts.data(), masses.data(), probabilities.data());
+  }
+
+  double NominalOf(const std::vector<int>& signature) const {
+    double nominal = 0.0;
+    std::size_t flat = 0;
+    for (const PatternElement& element : elements_) {
+      for (std::int16_t massNumber : element.massNumbers) {
+        nominal += static_cast<double>(signature[flat++]) * massNumber;
+      }
+    }
+    return nominal;
+  }
+
+  PeakSums NewSums(double nominal) const {
+    PeakSums sums;
+    sums.nominal = nominal;
+    sums.weightedAtoms.assign(variables_.size(), 0.0);
+    return sums;
+  }
+
+  // The sums of the isotopologue's peak: its own, or the one of its nominal mass.
+  PeakSums& SumsFor(std::vector<PeakSums>& peaks, const std::vector<int>& signature,
+                    bool separate) {
+    const double nominal = NominalOf(signature);
+    if (separate) {
+      peaks.push_back(NewSums(nominal));
+      return peaks.back();
+    }
+    if (peaks.empty()) {
+      lowestNominal_ = nominal;
+    }
+    if (nominal < lowestNominal_) {
+      const auto shift = static_cast<std::size_t>(lowestNominal_ - nominal);
+      std::vector<PeakSums> lower;
+      for (std::size_t i = 0; i < shift; ++i) {
+        lower.push_back(NewSums(nominal + static_cast<double>(i)));
+      }
+      peaks.insert(peaks.begin(), std::make_move_iterator(lower.begin()),
+                   std::make_move_iterator(lower.end()));
+      lowestNominal_ = nominal;
+    }
+    const auto index = static_cast<std::size_t>(nominal - lowestNominal_);
+    while (peaks.size() <= index) {
+      peaks.push_back(NewSums(lowestNominal_ + static_cast<double>(peaks.size())));
+    }
+    return peaks[index];
+  }
+
+  static void AddInto(PeakSums& into, const PeakSums& from) {
+    into.probability += from.probability;
+    into.weightedMass += from.weightedMass;
+    for (std::size_t v = 0; v < into.weightedAtoms.size(); ++v) {
+      into.weightedAtoms[v] += from.weightedAtoms[v];
+    }
+  }
+
+  std::vector<PeakSums> MergedWithin(std::vector<PeakSums> peaks, double resolution) const {
+    std::sort(peaks.begin(), peaks.end(), [](const PeakSums& a, const PeakSums& b) {
+      return a.weightedMass / a.probability < b.weightedMass / b.probability;
+    });
+    std::vector<PeakSums> merged;
+    double previousMass = 0.0;
+    for (PeakSums& peak : peaks) {
+      const double mass = peak.weightedMass / peak.probability;
+      const double mz = MzOf(mass);
+      if (!merged.empty() && mz - MzOf(previousMass) <= MzOf(previousMass) / resolution) {
+        AddInto(merged.back(), peak);
+      } else {
+        merged.push_back(std::move(peak));
+      }
+      previousMass = mass;
+    }
+    return merged;
+  }
+
+  double MzOf(double mass) const {
+    const double electrons = charge_ * chem::kElectronMass;
+    return charge_ == 0 ? mass : (mass - electrons) / std::abs(static_cast<double>(charge_));
+  }
+
+  double DerivativeOf(const PeakSums& sums, std::size_t v) const {
+    return variables_[v].slope * sums.weightedAtoms[v] + variables_[v].offset * sums.probability;
+  }
+
+  Pattern Finished(const std::vector<PeakSums>& peaks, double threshold) const {
+    Pattern pattern;
+    const auto highest = std::max_element(
+        peaks.begin(), peaks.end(),
+        [](const PeakSums& a, const PeakSums& b) { return a.probability < b.probability; });
+    if (highest == peaks.end() || !(highest->probability > 0.0)) {
+      pattern.error = "the pattern has no peak";
+      return pattern;
+    }
+    const double top = highest->probability;
+    const double divisor = charge_ == 0 ? 1.0 : std::abs(static_cast<double>(charge_));
+    for (const PeakSums& sums : peaks) {
+      if (!(sums.probability >= threshold * top)) {
+        continue;
+      }
+      Peak peak;
+      peak.mz = MzOf(sums.weightedMass / sums.probability);
+      peak.nominal = sums.nominal / divisor;
+      peak.fraction = sums.probability;
+      peak.relative = 100.0 * sums.probability / top;
+      double variance = 0.0;
+      for (std::size_t v = 0; v < variables_.size(); ++v) {
+        const double derivative =
+            100.0 * (DerivativeOf(sums, v) * top - sums.probability * DerivativeOf(*highest, v)) /
+            (top * top);
+        variance += std::pow(derivative * variables_[v].uncertainty, 2);
+      }
+      peak.relativeUncertainty = static_cast<float>(std::sqrt(variance));
+      pattern.peaks.push_back(peak);
+    }
+    std::sort(pattern.peaks.begin(), pattern.peaks.end(),
+              [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
+    return pattern;
+  }
+
+  const std::vector<PatternElement>& elements_;
+  std::int32_t charge_;
+  PatternRequest request_;
+  std::vector<Variable> variables_;
+  std::size_t isotopeCount_ = 0;
+  double lowestNominal_ = 0.0;
+};
+
+bool AppendElement(const Constituent& constituent, std::vector<PatternElement>& elements,
+                   std::string& error) {
+  PatternElement element;
+  element.count = static_cast<std::int32_t>(constituent.count);
+  if (constituent.massNumber != 0) {
+    const chem::Nuclide* nuclide =
+        RepresentativeNuclide(constituent.symbol, constituent.massNumber, error);
+    if (nuclide == nullptr) {
+      return false;
+    }
+    element.massNumbers = {nuclide->massNumber};
+    element.masses = {nuclide->mass};
+    element.fractions = {1.0};
+    element.uncertainties = {0.0};
+  } else {
+    const std::vector<NormalisedIsotope> isotopes = NaturalIsotopes(constituent.symbol);
+    if (isotopes.empty()) {
+      error = std::string(constituent.symbol) +
+              " has no stable isotope, so no monoisotopic mass or pattern";
+      return false;
+    }
+    for (const NormalisedIsotope& isotope : isotopes) {
+      element.massNumbers.push_back(isotope.nuclide->massNumber);
+      element.masses.push_back(isotope.nuclide->mass);
+      element.fractions.push_back(isotope.fraction);
+      element.uncertainties.push_back(isotope.uncertainty);
+    }
+  }
+  elements.push_back(std::move(element));
+  return true;
+}
+
+}  // namespace
+
+bool PatternInput(const Composition& composition, std::vector<PatternElement>& elements,
+                  std::string& error) {
+  elements.clear();
+  for (const Constituent& constituent : composition.constituents) {
+    if (constituent.count != std::floor(constituent.count)) {
+      error = "a decimal count has no isotope pattern";
+      return false;
+    }
+    if (constituent.count > kMaxAtomsPerElement) {
+      error = "more than a million atoms of one kind are too many for an isotope pattern";
+      return false;
+    }
+    if (!AppendElement(constituent, elements, error)) {
+      return false;
+    }
+  }
+  if (elements.empty()) {
+    error = "a formula without atoms has no isotope pattern";
+    return false;
+  }
+  return true;
+}
+
+Pattern PatternOf(const std::vector<PatternElement>& elements, std::int32_t charge,
+                  const PatternRequest& request) {
+  return PatternBuilder(elements, charge, request).Build();
+}
+
+Pattern IsotopePattern(const Composition& composition, const PatternRequest& request) {
+  std::vector<PatternElement> elements;
+  Pattern pattern;
+  if (!PatternInput(composition, elements, pattern.error)) {
+    return pattern;
+  }
+  return PatternOf(elements, composition.charge, request);
+}
+
+}  // namespace spectra
