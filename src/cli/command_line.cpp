@@ -16,6 +16,7 @@
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
 #include "cli/row_filling.h"
+#include "cli/spectra_outputs.h"
 #include "printer/cups_printer.h"
 
 namespace cli {
@@ -46,7 +47,12 @@ class Evaluator {
         stdoutPrinter_(out_),
         weights_(*invocation.weights),
         keepOrder_(isatty(STDOUT_FILENO) == 1) {
-    output_ = MakeOutput(invocation.format);
+    if (invocation.spectra.Any() || invocation.format == Format::kJson) {
+      analyser_ = std::make_unique<SpectraAnalyser>(invocation.spectra, weights_);
+      jsonFields_ = MakeSpectraJsonFields(*analyser_);
+    }
+    output_ = invocation.spectra.Any() ? MakeSpectraOutput(invocation.format)
+                                       : MakeOutput(invocation.format);
   }
 
   int Run(const Invocation& invocation) {
@@ -74,6 +80,22 @@ class Evaluator {
   }
 
  private:
+  // The outputs of exact masses, ions, patterns and analyses; JSON entries
+  // gain their fields.
+  std::unique_ptr<FormulaOutput> MakeSpectraOutput(Format format) {
+    const char decimalChar = LocaleDecimalChar();
+    if (analyser_->request().report) {
+      return MakeSpectraReport(out_, *analyser_, decimalChar);
+    }
+    if (format == Format::kTsv) {
+      return MakeSpectraTsv(out_, *analyser_);
+    }
+    if (format == Format::kJson) {
+      return MakeOutput(format);
+    }
+    return MakeSpectraListing(out_, *analyser_, decimalChar, keepOrder_);
+  }
+
   std::unique_ptr<FormulaOutput> MakeOutput(Format format) {
     const char decimalChar = LocaleDecimalChar();
     switch (format) {
@@ -82,7 +104,7 @@ class Evaluator {
       case Format::kTsv:
         return MakeTsvOutput(out_, weights_);
       case Format::kJson:
-        return MakeJsonOutput(out_, weights_);
+        return MakeJsonOutput(out_, weights_, jsonFields_.get());
       case Format::kPrint:
         cupsPrinter_ = std::make_unique<printer::CupsPrinter>();
         return MakeListingOutput(*cupsPrinter_, decimalChar, weights_);
@@ -106,9 +128,11 @@ class Evaluator {
   void Evaluate(std::string_view formula) {
     const chem::ParsedFormula& parsed = parser_.Parse(formula);
     if (!parsed.ok()) {
-      anyFailed_ = true;
-      output_->Failure(formula, parsed.error);
-      Report(std::string(formula) + ": " + parsed.error.message);
+      Fail(formula, parsed.error);
+      return;
+    }
+    if (std::string error; analyser_ && !analyser_->Analyse(parsed, error)) {
+      Fail(formula, chem::FormulaError{error, 0});
       return;
     }
     const std::int16_t lastRow = FillRowTable(parsed.rows, weights_, table_);
@@ -116,6 +140,27 @@ class Evaluator {
       anyFailed_ = true;
       Report(std::string(formula) + ": there was a problem printing to your printer");
     }
+    if (analyser_ && !analyser_->Last()->beyondTolerance.empty()) {
+      ReportBeyondTolerance(formula, analyser_->Last()->beyondTolerance);
+    }
+  }
+
+  void Fail(std::string_view formula, const chem::FormulaError& error) {
+    if (analyser_) {
+      analyser_->Forget();
+    }
+    anyFailed_ = true;
+    output_->Failure(formula, error);
+    Report(std::string(formula) + ": " + error.message);
+  }
+
+  void ReportBeyondTolerance(std::string_view formula, const std::vector<std::string>& symbols) {
+    anyFailed_ = true;
+    std::string named;
+    for (const std::string& symbol : symbols) {
+      named += (named.empty() ? "" : ", ") + symbol;
+    }
+    Report(std::string(formula) + ": the found " + named + " lies beyond the tolerance");
   }
 
   // On a terminal, what stdout holds goes out first, so that messages and
@@ -132,6 +177,8 @@ class Evaluator {
   BufferPrinter stdoutPrinter_;
   const chem::WeightsTable& weights_;
   std::unique_ptr<printer::CupsPrinter> cupsPrinter_;
+  std::unique_ptr<SpectraAnalyser> analyser_;
+  std::unique_ptr<JsonEntryFields> jsonFields_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;
   chem::RowTable table_;

@@ -129,8 +129,8 @@ class JsonOutput : public FormulaOutput {
  public:
   using Json = nlohmann::ordered_json;
 
-  JsonOutput(OutputBuffer& out, const chem::WeightsTable& weights)
-      : out_(out), weights_(weights.name) {}
+  JsonOutput(OutputBuffer& out, const chem::WeightsTable& weights, const JsonEntryFields* extra)
+      : out_(out), weights_(weights.name), extra_(extra) {}
 
   void Begin() override { out_.Write("["); }
   void End() override { out_.Write(first_ ? "]\n" : "\n]\n"); }
@@ -150,6 +150,9 @@ class JsonOutput : public FormulaOutput {
     entry["rows"] = std::move(rows);
     entry["error"] = nullptr;
     entry["weights"] = weights_;
+    if (extra_ != nullptr) {
+      extra_->AddTo(entry, false);
+    }
     WriteEntry(entry);
     return true;
   }
@@ -163,6 +166,9 @@ class JsonOutput : public FormulaOutput {
     entry["rows"] = Json::array();
     entry["error"] = error.message;
     entry["weights"] = weights_;
+    if (extra_ != nullptr) {
+      extra_->AddTo(entry, true);
+    }
     WriteEntry(entry);
   }
 
@@ -189,6 +195,7 @@ class JsonOutput : public FormulaOutput {
 
   OutputBuffer& out_;
   std::string_view weights_;
+  const JsonEntryFields* extra_;
   bool first_ = true;
 };
 
@@ -207,9 +214,9 @@ std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::Weig
   return std::make_unique<TsvOutput>(out, weights);
 }
 
-std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out,
-                                              const chem::WeightsTable& weights) {
-  return std::make_unique<JsonOutput>(out, weights);
+std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights,
+                                              const JsonEntryFields* extra) {
+  return std::make_unique<JsonOutput>(out, weights, extra);
 }
 
 }  // namespace cli

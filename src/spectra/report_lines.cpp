@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace spectra {
 namespace {
@@ -28,6 +29,25 @@ std::string Fixed(double value, int decimals, char decimalChar) {
   }
   std::replace(text.begin(), text.end(), '.', decimalChar);
   return text;
+}
+
+std::string Concise(double value, double uncertainty, int plainDecimals, char decimalChar) {
+  if (!(uncertainty > 0.0) || !std::isfinite(uncertainty) || !std::isfinite(value)) {
+    return Fixed(value, plainDecimals, decimalChar);
+  }
+  int exponent = static_cast<int>(std::floor(std::log10(uncertainty)));
+  long digit = std::lround(uncertainty / std::pow(10.0, exponent));
+  if (digit >= 10) {
+    digit = 1;
+    ++exponent;
+  }
+  if (exponent >= 0) {
+    const double unit = std::pow(10.0, exponent);
+    return Fixed(std::round(value / unit) * unit, 0, decimalChar) + "(" +
+           std::to_string(static_cast<long long>(digit * unit)) + ")";
+  }
+  const int decimals = std::min(-exponent, 17);
+  return Fixed(value, decimals, decimalChar) + "(" + std::to_string(digit) + ")";
 }
 
 std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent>& percents,
