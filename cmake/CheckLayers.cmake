@@ -10,15 +10,16 @@
 # On success STAMP, when given, is touched; otherwise the script fails with one
 # line per offending include.
 
-set(LAYER_chem "")
-set(LAYER_toolkit "")
-set(LAYER_terminal toolkit)
-set(LAYER_printer "")
-set(LAYER_report chem printer)
-set(LAYER_mainform chem toolkit report printer/printer.h about)
-set(LAYER_about chem toolkit report printer/printer.h)
+set(LAYER_text "")
+set(LAYER_chem text)
+set(LAYER_toolkit text)
+set(LAYER_terminal toolkit text)
+set(LAYER_printer text)
+set(LAYER_report chem printer text)
+set(LAYER_mainform chem toolkit report printer/printer.h about text)
+set(LAYER_about chem toolkit report printer/printer.h text)
 set(LAYER_spectra chem)
-set(LAYER_cli chem report printer spectra)
+set(LAYER_cli chem report printer text spectra)
 
 set(SYSTEM_terminal "curses.h;ncurses.h;ncursesw/;term.h")
 set(SYSTEM_printer "cups/")

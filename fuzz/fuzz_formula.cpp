@@ -19,7 +19,7 @@ std::string WrittenBack(const chem::ParsedFormula& parsed) {
   std::string text;
   for (const chem::FormulaRow& row : parsed.rows) {
     text += row.symbol.substr(0, row.symbol.find(' '));
-    text += std::to_string(row.count);
+    text += row.countText();
   }
   return text;
 }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(!parsed.rows.empty() && parsed.rows.size() <= chem::kMaxFormulaSymbols);
   for (std::size_t i = 0; i < parsed.rows.size(); ++i) {
-    Check(parsed.rows[i].count > 0 && parsed.rows[i].symbol.size() == 3);
+    Check(parsed.rows[i].scaledCount > 0 && parsed.rows[i].symbol.size() == 3);
     for (std::size_t j = 0; j < i; ++j) {
       Check(parsed.rows[j].symbol != parsed.rows[i].symbol);
     }

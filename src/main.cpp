@@ -14,6 +14,7 @@
 #include "mainform/display_form.h"
 #include "printer/cups_printer.h"
 #include "terminal/curses_backend.h"
+#include "text/escaped.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -36,9 +37,9 @@ bool TerminalFits(std::unique_ptr<term::CursesBackend>& terminal, const Prefill&
     return true;
   }
   terminal.reset();
-  std::fprintf(stderr, "quantora: %.*s: %d rows need a terminal of %d x %d, not %d x %d\n",
-               static_cast<int>(prefill.formula.size()), prefill.formula.data(), rowCount,
-               tk::kTextColumns, lines, size.columns, size.lines);
+  const std::string formula = text::Escaped(prefill.formula);
+  std::fprintf(stderr, "quantora: %s: %d rows need a terminal of %d x %d, not %d x %d\n",
+               formula.c_str(), rowCount, tk::kTextColumns, lines, size.columns, size.lines);
   return false;
 }
 
@@ -63,12 +64,13 @@ int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
   return app.Run(frmDisplay);
 }
 
-// A formula that cannot fill the form is refused before curses starts.
+// A formula that cannot fill the form is refused before curses starts: one
+// that does not parse, and one with a decimal count, a nuclide or a charge.
 int RunEdit(const chem::WeightsTable& weights, std::string_view formula) {
   const chem::ParsedFormula parsed = chem::ParseFormula(formula);
-  if (!parsed.ok()) {
-    std::fprintf(stderr, "quantora: %.*s: %s\n", static_cast<int>(formula.size()), formula.data(),
-                 parsed.error.message.c_str());
+  const std::string refusal = parsed.ok() ? cli::FormRefusal(parsed) : parsed.error.message;
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "quantora: %s: %s\n", text::Escaped(formula).c_str(), refusal.c_str());
     return cli::kUsageStatus;
   }
   Prefill prefill;

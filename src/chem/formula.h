@@ -10,11 +10,24 @@
 
 namespace chem {
 
-// One distinct symbol of a formula with its count summed over the formula.
+// Counts are kept exactly as whole millionths: 0.95 is 950000.
+inline constexpr std::int64_t kCountScale = 1000000;
+// The largest count, whole or decimal: 2147483647.
+inline constexpr std::int64_t kMaxScaledCount = 2147483647LL * kCountScale;
+
+// One row of a formula: an element at its natural composition, or one nuclide.
 struct FormulaRow {
-  std::string_view symbol;  // the element table's key ("H  ", "Cl ", "Ala"); static storage
-  std::int32_t count = 0;   // 1 to 2147483647
+  std::string_view symbol;  // the element's key in the element table ("H  ", "Cl "): static
+  std::int16_t massNumber =
+      0;  // 0 for the natural element; the nuclide's A (2 for D, 13 for [13C])
+  std::int64_t scaledCount =
+      0;  // the count in millionths, summed over the formula: 1 to kMaxScaledCount
   bool operator==(const FormulaRow&) const = default;
+
+  double count() const { return static_cast<double>(scaledCount) / kCountScale; }  // 0.95
+  bool wholeCount() const { return scaledCount % kCountScale == 0; }
+  std::string countText() const;  // the shortest decimal: "0.95", "1.5", "12"
+  std::string name() const;       // as listed: "C", "Cl", "D", "T", "[13C]"
 };
 
 struct FormulaError {
@@ -23,25 +36,26 @@ struct FormulaError {
 };
 
 struct ParsedFormula {
-  std::vector<FormulaRow> rows;  // in order of first appearance; empty after an error
-  FormulaError error;            // empty message on success
+  std::vector<FormulaRow>
+      rows;  // elements and nuclides, in order of first appearance; empty after an error
+  std::int32_t charge = 0;  // the ion's charge number, signed: -2 for SO4^2-; 0 when neutral
+  std::string_view
+      state;           // "s", "l", "g", "aq" or "cr" from a state suffix; empty for none: static
+  FormulaError error;  // empty message on success
   bool ok() const { return error.message.empty(); }
 };
 
-// At most as many distinct symbols as the row table has rows, and at most this
+// At most as many distinct rows as the row table has rows, and at most this
 // many bytes, so that every column fits the 16-bit column type.
 inline constexpr std::size_t kMaxFormulaSymbols = 30;
 inline constexpr std::size_t kMaxFormulaBytes = 16384;
 
-// Formulas as chemists write them: case-sensitive symbols of the element
-// table, longest match first ("Asn" asparagine, "AsN" arsenic and nitrogen);
-// whole counts after a symbol or a closing bracket; nested (), [] and {};
-// parts joined by "·" (U+00B7), "." or "*", each with an optional leading
-// coefficient; a leading coefficient of the first part multiplies the whole
-// formula; blanks (space, tab) between units. A dot between two digits at the
-// top level joins parts ("CaSO4.2H2O") unless what follows the digits after it
-// is a single symbol without count or nothing at all, where it can only be a
-// decimal point ("H2.5O", "YBa2Cu3O6.5") and so an error.
+// Formulas as chemists write them (the manual page lists every reading):
+// element symbols, group abbreviations and residue codes, case-sensitive,
+// longest match first; whole or decimal counts; nested (), [] and {}; parts
+// joined by a joint, each with its own coefficient; isotopes ([13C], ¹³C, D,
+// T); a charge at the end and a state suffix; Unicode sub- and superscripts.
+// Groups and residues are expanded into their elements.
 //
 // A parser keeps its buffers between calls, so that parsing many formulas
 // allocates nothing once they have grown.

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "chem/composition.h"
 #include "chem/formula.h"
+#include "chem/formula_composition.h"
 #include "cli/formats.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "cli/row_filling.h"
 #include "cli/spectra_outputs.h"
 #include "printer/cups_printer.h"
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -135,10 +135,10 @@ class Evaluator {
       Fail(formula, chem::FormulaError{error, 0});
       return;
     }
-    const std::int16_t lastRow = FillRowTable(parsed.rows, weights_, table_);
-    if (!output_->Result(formula, table_, lastRow) && !out_.failed()) {
+    chem::FillComposition(parsed, weights_, composition_);
+    if (!output_->Result(formula, composition_) && !out_.failed()) {
       anyFailed_ = true;
-      Report(std::string(formula) + ": there was a problem printing to your printer");
+      Report(text::Escaped(formula) + ": there was a problem printing to your printer");
     }
     if (analyser_ && !analyser_->Last()->beyondTolerance.empty()) {
       ReportBeyondTolerance(formula, analyser_->Last()->beyondTolerance);
@@ -151,7 +151,7 @@ class Evaluator {
     }
     anyFailed_ = true;
     output_->Failure(formula, error);
-    Report(std::string(formula) + ": " + error.message);
+    Report(text::Escaped(formula) + ": " + error.message);
   }
 
   void ReportBeyondTolerance(std::string_view formula, const std::vector<std::string>& symbols) {
@@ -160,7 +160,7 @@ class Evaluator {
     for (const std::string& symbol : symbols) {
       named += (named.empty() ? "" : ", ") + symbol;
     }
-    Report(std::string(formula) + ": the found " + named + " lies beyond the tolerance");
+    Report(text::Escaped(formula) + ": the found " + named + " lies beyond the tolerance");
   }
 
   // On a terminal, what stdout holds goes out first, so that messages and
@@ -181,7 +181,7 @@ class Evaluator {
   std::unique_ptr<JsonEntryFields> jsonFields_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;
-  chem::RowTable table_;
+  chem::FormulaComposition composition_;
   bool keepOrder_;
   bool anyFailed_ = false;
   int readError_ = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/report.h"
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -30,18 +31,13 @@ double AsShortestDouble(float value) {
   return widened;
 }
 
-// Symbols without their padding blanks: "H  " -> "H".
-std::string_view Trimmed(std::string_view symbol) {
-  return symbol.substr(0, symbol.find(' '));
-}
-
 class ListingOutput : public FormulaOutput {
  public:
   ListingOutput(printer::Printer& out, char decimalChar, const chem::WeightsTable& weights)
       : out_(out), decimalChar_(decimalChar), weights_(weights) {}
 
-  bool Result(std::string_view, chem::RowTable& table, std::int16_t lastRow) override {
-    return report::PrintComposition(table, lastRow, decimalChar_, out_, weights_);
+  bool Result(std::string_view, chem::FormulaComposition& composition) override {
+    return report::PrintFormula(composition, decimalChar_, out_, weights_);
   }
   void Failure(std::string_view, const chem::FormulaError&) override {}
 
@@ -55,9 +51,9 @@ class MassOutput : public FormulaOutput {
  public:
   MassOutput(OutputBuffer& out, char decimalChar) : out_(out), decimalChar_(decimalChar) {}
 
-  bool Result(std::string_view, chem::RowTable& table, std::int16_t lastRow) override {
-    const chem::CompositionResult sums = chem::SumComposition(table, lastRow);
-    out_.Write(chem::FormatMolarMass(sums, chem::kPaperTargets, decimalChar_).text);
+  bool Result(std::string_view, chem::FormulaComposition& composition) override {
+    const chem::CompositionResult sums = chem::SumFormula(composition);
+    out_.Write(chem::FormatFormulaMolarMass(sums, chem::kPaperTargets, decimalChar_).text);
     out_.Write("\n");
     return true;
   }
@@ -78,11 +74,11 @@ class TsvOutput : public FormulaOutput {
       out_.Write(weights_.name);
       out_.Write("\n");
     }
-    out_.Write("formula\tmolar_mass\tuncertainty\tconcise\terror\n");
+    out_.Write("formula\tmolar_mass\tuncertainty\tconcise\terror\tcharge\n");
   }
 
-  bool Result(std::string_view formula, chem::RowTable& table, std::int16_t lastRow) override {
-    const chem::CompositionResult sums = chem::SumComposition(table, lastRow);
+  bool Result(std::string_view formula, chem::FormulaComposition& composition) override {
+    const chem::CompositionResult sums = chem::SumFormula(composition);
     char buffer[32];
     WriteFormula(formula);
     out_.Write("\t");
@@ -90,8 +86,10 @@ class TsvOutput : public FormulaOutput {
     out_.Write("\t");
     out_.Write(Shortest(std::sqrt(sums.totalVariance), buffer));
     out_.Write("\t");
-    out_.Write(chem::FormatMolarMass(sums, chem::kPaperTargets, kMachineDecimal).text);
-    out_.Write("\t\n");
+    out_.Write(chem::FormatFormulaMolarMass(sums, chem::kPaperTargets, kMachineDecimal).text);
+    out_.Write("\t\t");
+    out_.Write(Shortest(composition.charge, buffer));
+    out_.Write("\n");
     return true;
   }
 
@@ -99,14 +97,16 @@ class TsvOutput : public FormulaOutput {
     WriteFormula(formula);
     out_.Write("\t\t\t\t");
     out_.Write(error.message);
-    out_.Write("\n");
+    out_.Write("\t\n");
   }
 
  private:
   // Tabs and line ends inside the formula would break the line into other
-  // fields or records: they are written as blanks.
+  // fields or records: they are written as blanks. Other control characters
+  // and broken UTF-8 are escaped, so that a line read back to a terminal
+  // cannot drive it.
   void WriteFormula(std::string_view formula) {
-    if (formula.find_first_of("\t\n\r") == std::string_view::npos) {
+    if (PlainText(formula)) {
       out_.Write(formula);
       return;
     }
@@ -116,7 +116,18 @@ class TsvOutput : public FormulaOutput {
         c = ' ';
       }
     }
-    out_.Write(field);
+    out_.Write(text::Escaped(field));
+  }
+
+  // ASCII without control characters: the common case, written as it is.
+  static bool PlainText(std::string_view formula) {
+    for (char c : formula) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x7F) {
+        return false;
+      }
+    }
+    return true;
   }
 
   OutputBuffer& out_;
@@ -135,9 +146,9 @@ class JsonOutput : public FormulaOutput {
   void Begin() override { out_.Write("["); }
   void End() override { out_.Write(first_ ? "]\n" : "\n]\n"); }
 
-  bool Result(std::string_view formula, chem::RowTable& table, std::int16_t lastRow) override {
+  bool Result(std::string_view formula, chem::FormulaComposition& composition) override {
     const chem::CompositionResult result =
-        chem::ComputeComposition(table, lastRow, chem::kPaperTargets, kMachineDecimal);
+        chem::ComputeFormula(composition, chem::kPaperTargets, kMachineDecimal);
     Json entry;
     entry["formula"] = formula;
     entry["molar_mass"] = result.totalMass;
@@ -145,9 +156,11 @@ class JsonOutput : public FormulaOutput {
     entry["concise"] = result.molarMass.text;
     Json rows = Json::array();
     for (const chem::RowResult& row : result.rows) {
-      rows.push_back(RowEntry(table, row));
+      rows.push_back(RowEntry(composition.rows[static_cast<std::size_t>(row.row)], row));
     }
     entry["rows"] = std::move(rows);
+    entry["charge"] = composition.charge;
+    entry["state"] = composition.state.empty() ? Json(nullptr) : Json(composition.state);
     entry["error"] = nullptr;
     entry["weights"] = weights_;
     if (extra_ != nullptr) {
@@ -164,6 +177,8 @@ class JsonOutput : public FormulaOutput {
     entry["uncertainty"] = nullptr;
     entry["concise"] = nullptr;
     entry["rows"] = Json::array();
+    entry["charge"] = nullptr;
+    entry["state"] = nullptr;
     entry["error"] = error.message;
     entry["weights"] = weights_;
     if (extra_ != nullptr) {
@@ -173,13 +188,17 @@ class JsonOutput : public FormulaOutput {
   }
 
  private:
-  static Json RowEntry(const chem::RowTable& table, const chem::RowResult& row) {
-    const auto i = static_cast<std::size_t>(row.row);
+  // A whole count as an integer (12), a decimal one as the double of its text (0.95).
+  static Json RowEntry(const chem::CountedRow& counted, const chem::RowResult& row) {
     Json entry;
-    entry["symbol"] = Trimmed(table.Symbol[i]);
-    entry["count"] = table.Count[i];
-    entry["atomic_mass"] = table.AtomicMass[i];
-    entry["atomic_mass_uncertainty"] = AsShortestDouble(table.MassUncertainty[i]);
+    entry["symbol"] = counted.name;
+    if (counted.countText.find('.') == std::string::npos) {
+      entry["count"] = static_cast<std::int64_t>(counted.count);
+    } else {
+      entry["count"] = counted.count;
+    }
+    entry["atomic_mass"] = counted.atomicMass;
+    entry["atomic_mass_uncertainty"] = AsShortestDouble(counted.uncertainty);
     entry["percent"] = row.percentValue;
     entry["percent_uncertainty"] = AsShortestDouble(row.percentUncertainty);
     entry["percent_text"] = row.percent.text;

@@ -6,22 +6,22 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
-#include "chem/composition.h"
 #include "chem/formula.h"
+#include "chem/formula_composition.h"
 #include "chem/weights.h"
 #include "cli/output_buffer.h"
 #include "printer/printer.h"
 
 namespace cli {
 
-// One output format. Each formula gives either Result (its rows are rows
-// 0..lastRow of `table`) or Failure, in the order given.
+// One output format. Each formula gives either Result (its rows with their
+// masses, and its charge) or Failure, in the order given.
 class FormulaOutput {
  public:
   virtual ~FormulaOutput() = default;
   virtual void Begin() {}
   // False when the result could not be delivered (the printer failed).
-  virtual bool Result(std::string_view formula, chem::RowTable& table, std::int16_t lastRow) = 0;
+  virtual bool Result(std::string_view formula, chem::FormulaComposition& composition) = 0;
   virtual void Failure(std::string_view formula, const chem::FormulaError& error) = 0;
   virtual void End() {}
 };
@@ -40,9 +40,9 @@ std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char dec
                                                  const chem::WeightsTable& weights);
 // The molar mass in concise notation, one line per formula.
 std::unique_ptr<FormulaOutput> MakeMassOutput(OutputBuffer& out, char decimalChar);
-// Machine formats, always with "." as the decimal character. TSV names a
-// table other than the built-in one in a comment line before its header,
-// JSON names the table in every entry.
+// Machine formats, always with "." as the decimal character, counts and
+// charges as numbers. TSV names a table other than the built-in one in a
+// comment line before its header, JSON names the table in every entry.
 std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::WeightsTable& weights);
 std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights,
                                               const JsonEntryFields* extra = nullptr);

@@ -49,7 +49,9 @@ bool LineReader::FindLine(std::string_view& line) {
         begin_ = end_;
         return false;
       }
-      if (end_ - begin_ < kMaxLine) {
+      // Up to kMaxLine bytes may still be a whole line: its last byte can be
+      // the CR of a CR LF whose LF the next read brings.
+      if (end_ - begin_ <= kMaxLine) {
         return false;
       }
       line = std::string_view(start, kMaxLine);

@@ -10,17 +10,13 @@
 
 namespace cli {
 
-// The atoms of a parsed formula as the spectra layer counts them: group
-// abbreviations and residue codes expanded through their formulas.
+// The atoms of a parsed formula (its groups and residues expanded by the
+// parser) and its charge, as the spectra layer counts them.
 spectra::Composition CompositionOf(const chem::ParsedFormula& parsed);
 
 // An adduct of --ion with the formulas of its terms read by the formula
 // parser. False, with `error` naming the adduct and the column, when it
 // cannot be read.
-bool ReadAdduct(std::string_view text, spectra::Adduct& adduct, std::string& error);
-
-// Control characters written as \x1b, so that a message quoting outside
-// text cannot act on the terminal.
-std::string Escaped(std::string_view text);
+bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error);
 
 }  // namespace cli

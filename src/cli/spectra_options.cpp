@@ -7,6 +7,7 @@
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
 #include "cli/spectra_adapter.h"
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -21,8 +22,8 @@ bool ReadNumber(std::string_view text, double& value) {
          std::isfinite(value);
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + Escaped(text) + "'";
+std::string Quoted(std::string_view outside) {
+  return "'" + text::Escaped(outside) + "'";
 }
 
 bool ReadIons(std::string_view list, SpectraRequest& request, std::string& message) {

@@ -9,6 +9,7 @@
 #include "cli/spectra_adapter.h"
 #include "spectra/elemental_analysis.h"
 #include "spectra/report_lines.h"
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -275,7 +276,7 @@ class SpectraListing : public FormulaOutput {
   SpectraListing(OutputBuffer& out, const SpectraAnalyser& analyser, char decimalChar, bool bars)
       : out_(out), analyser_(analyser), decimalChar_(decimalChar), bars_(bars) {}
 
-  bool Result(std::string_view formula, chem::RowTable&, std::int16_t) override {
+  bool Result(std::string_view formula, chem::FormulaComposition&) override {
     const FormulaAnalysis* analysis = analyser_.Last();
     if (analysis == nullptr) {
       return true;
@@ -301,7 +302,7 @@ class SpectraListing : public FormulaOutput {
  private:
   void WriteHeader(std::string_view formula, const FormulaAnalysis& analysis) {
     AlignedTable table({false, false}, decimalChar_);
-    table.Add({"Formula:", Escaped(formula)});
+    table.Add({"Formula:", text::Escaped(formula)});
     table.Add({"Hill formula:", analysis.hill});
     if (analysis.monoisotopic.ok()) {
       table.Add({"Monoisotopic mass:",
@@ -402,7 +403,7 @@ class SpectraReport : public FormulaOutput {
   SpectraReport(OutputBuffer& out, const SpectraAnalyser& analyser, char decimalChar)
       : out_(out), analyser_(analyser), decimalChar_(decimalChar) {}
 
-  bool Result(std::string_view, chem::RowTable&, std::int16_t) override {
+  bool Result(std::string_view, chem::FormulaComposition&) override {
     const FormulaAnalysis* analysis = analyser_.Last();
     if (analysis == nullptr) {
       return true;
@@ -451,7 +452,7 @@ class SpectraTsv : public FormulaOutput {
     }
   }
 
-  bool Result(std::string_view formula, chem::RowTable&, std::int16_t) override {
+  bool Result(std::string_view formula, chem::FormulaComposition&) override {
     const FormulaAnalysis* analysis = analyser_.Last();
     if (analysis == nullptr) {
       return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "chem/composition.h"
+#include "chem/formula_composition.h"
 #include "chem/weights.h"
 #include "printer/printer.h"
 
@@ -19,5 +20,12 @@ namespace report {
 bool PrintComposition(chem::RowTable& table, std::int16_t lastRow, char decimalChar,
                       printer::Printer& out,
                       const chem::WeightsTable& weights = chem::ClassicWeights());
+
+// The same listing for a formula typed as text: each row named as listed
+// ("[13C]", "D") with its count as summed ("0.95"), and for an ion a last
+// line "Charge: 2-". A neutral formula of whole counts of elements gives the
+// bytes PrintComposition gives for the same rows.
+bool PrintFormula(chem::FormulaComposition& formula, char decimalChar, printer::Printer& out,
+                  const chem::WeightsTable& weights = chem::ClassicWeights());
 
 }  // namespace report

@@ -34,7 +34,7 @@ const RunCase kRunCases[] = {
      1,
      "",
      "quantora: co: unknown symbol \"co\" at column 1 (symbols are case-sensitive: did you mean "
-     "Co?)\nquantora: : empty formula\n"},
+     "CO or Co?)\nquantora: : empty formula\n"},
     // Standard input: blank lines and comments skipped, CR LF line ends, no
     // line end at the end.
     {{"-m"},
@@ -87,6 +87,42 @@ const RunCase kRunCases[] = {
      2,
      "",
      "quantora: " + kThirtyOneSymbols + ": more than 30 distinct symbols at column 51\n"},
+    // The form holds whole counts of elements and no charge.
+    {{"-e", "Fe0.95O"},
+     "",
+     2,
+     "",
+     "quantora: Fe0.95O: the form's counts are whole numbers, not 0.95 (Fe)\n"},
+    {{"-e", "[13C]H4"},
+     "",
+     2,
+     "",
+     "quantora: [13C]H4: the form's rows are elements, not nuclides such as [13C]\n"},
+    {{"-e", "D2O"},
+     "",
+     2,
+     "",
+     "quantora: D2O: the form's rows are elements, not nuclides such as D\n"},
+    {{"-e", "SO4^2-"}, "", 2, "", "quantora: SO4^2-: the form holds no charge (2-)\n"},
+    {{"-e", "Fe3+"},
+     "",
+     2,
+     "",
+     "quantora: Fe3+: ambiguous charge at column 3: write Fe^3+ for a charge of 3+, or Fe3^+ for "
+     "a count of 3 and a charge of 1+\n"},
+    // A quoted formula never reaches the terminal with its control characters.
+    {{"-e", "H2\x1b]2;x\x07"},
+     "",
+     2,
+     "",
+     "quantora: H2\\x1b]2;x\\x07: unexpected character U+001B at column 3\n"},
+    {{"-m", "2CaSO4·H2O", "Ca(NO3)2.4H2O"}, "", 0, "290.30(1)\n236.149(5)\n", ""},
+    {{"-m", "SO42-"},
+     "",
+     1,
+     "",
+     "quantora: SO42-: ambiguous charge at column 3: write SO4^2- for a charge of 2-, or SO42^- "
+     "for a count of 42 and a charge of 1-\n"},
 };
 
 std::string Describe(const std::vector<std::string>& arguments) {

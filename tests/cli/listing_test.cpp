@@ -23,7 +23,8 @@ constexpr ListingCase kListingCases[] = {
      {{{"K  ", 4}, {"Fe ", 1}, {"C  ", 6}, {"N  ", 6}, {"H  ", 6}, {"O  ", 3}}}},
     {"Tc10", {{{"Tc ", 10}}}},  // the percent 100 and the large exponent form
     {"C2147483647H", {{{"C  ", 2147483647}, {"H  ", 1}}}},  // the small exponent form
-    {"AlaGly2Ph", {{{"Ala", 1}, {"Gly", 2}, {"Ph ", 1}}}},
+    // Residues and groups give the rows of their elements.
+    {"AlaGly2Ph", {{{"C  ", 13}, {"H  ", 16}, {"N  ", 3}, {"O  ", 3}}}},
 };
 
 bool GermanLocaleAvailable() {

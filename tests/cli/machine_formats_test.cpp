@@ -93,17 +93,18 @@ TEST(MachineFormatsTest, TsvHasAHeaderAndOneLinePerFormula) {
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = Split(run.out, '\n');
   ASSERT_EQ(lines.size(), std::size(kTsvCases) + 2) << run.out;
-  EXPECT_EQ(lines.front(), "formula\tmolar_mass\tuncertainty\tconcise\terror");
+  EXPECT_EQ(lines.front(), "formula\tmolar_mass\tuncertainty\tconcise\terror\tcharge");
   EXPECT_EQ(lines.back(), "");
   std::string errors;
   for (std::size_t k = 0; k < std::size(kTsvCases); ++k) {
     const TsvCase& c = kTsvCases[k];
     SCOPED_TRACE(c.field);
     const std::vector<std::string> fields = Split(lines[k + 1], '\t');
-    ASSERT_EQ(fields.size(), 5u) << lines[k + 1];
+    ASSERT_EQ(fields.size(), 6u) << lines[k + 1];
     EXPECT_EQ(fields[0], c.field);
     EXPECT_EQ(fields[3], c.concise);
     EXPECT_EQ(fields[4], c.error);
+    EXPECT_EQ(fields[5], c.error.empty() ? "0" : "");
     if (c.error.empty()) {
       const Sums sums = SumsOf(c.rows);
       EXPECT_EQ(ShortestNumber(fields[1]), sums.mass);
@@ -111,7 +112,9 @@ TEST(MachineFormatsTest, TsvHasAHeaderAndOneLinePerFormula) {
     } else {
       EXPECT_EQ(fields[1], "");
       EXPECT_EQ(fields[2], "");
-      errors += "quantora: " + std::string(c.formula) + ": " + std::string(c.error) + "\n";
+      // Messages show a tab escaped, as every control character.
+      const std::string shown = c.formula == "C\t12" ? "C\\x0912" : std::string(c.formula);
+      errors += "quantora: " + shown + ": " + std::string(c.error) + "\n";
     }
   }
   EXPECT_EQ(run.err, errors);
@@ -120,7 +123,7 @@ TEST(MachineFormatsTest, TsvHasAHeaderAndOneLinePerFormula) {
 TEST(MachineFormatsTest, TsvOfNoFormulaIsTheHeaderAlone) {
   const RunResult run = RunQuantora({"--tsv", "-"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "formula\tmolar_mass\tuncertainty\tconcise\terror\n");
+  EXPECT_EQ(run.out, "formula\tmolar_mass\tuncertainty\tconcise\terror\tcharge\n");
 }
 
 using Json = nlohmann::json;
@@ -157,6 +160,8 @@ TEST(MachineFormatsTest, JsonHoldsEveryFormulaWithItsRows) {
   EXPECT_EQ(water.at("uncertainty").get<double>(), std::sqrt(expected.totalVariance));
   EXPECT_EQ(water.at("concise"), "18.0153(3)");
   EXPECT_TRUE(water.at("error").is_null());
+  EXPECT_EQ(water.at("charge"), 0);
+  EXPECT_TRUE(water.at("state").is_null());
   ASSERT_EQ(water.at("rows").size(), 2u);
   ExpectRow(water.at("rows")[0], "H", 2, expected.rows[0], table);
   ExpectRow(water.at("rows")[1], "O", 1, expected.rows[1], table);
@@ -171,6 +176,7 @@ TEST(MachineFormatsTest, JsonHoldsEveryFormulaWithItsRows) {
   }
   EXPECT_EQ(failed.at("rows"), Json::array());
   EXPECT_EQ(failed.at("error"), "missing \")\" at column 6");
+  EXPECT_TRUE(failed.at("charge").is_null());
 
   // A row holding the whole mass: 100 without uncertainty.
   const Json& technetium = document[2].at("rows").at(0);
@@ -183,7 +189,8 @@ TEST(MachineFormatsTest, JsonHoldsEveryFormulaWithItsRows) {
 TEST(MachineFormatsTest, JsonKeepsTheKeysInOrderAndEmptyInputIsAnEmptyArray) {
   const RunResult one = RunQuantora({"--json", "C"});
   const std::vector<std::string> keys = {"\"formula\"", "\"molar_mass\"", "\"uncertainty\"",
-                                         "\"concise\"", "\"rows\"",       "\"error\""};
+                                         "\"concise\"", "\"rows\"",       "\"charge\"",
+                                         "\"state\"",   "\"error\""};
   std::size_t last = 0;
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
@@ -202,7 +209,7 @@ TEST(MachineFormatsTest, JsonKeepsTheKeysInOrderAndEmptyInputIsAnEmptyArray) {
 TEST(MachineFormatsTest, JsonReplacesBytesThatAreNotUtf8) {
   const RunResult run = RunQuantora({"--json"}, RunOptions().WithInput("H2\xFFO\nH2O\n"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quantora: H2\xFFO: unexpected byte 0xFF at column 3\n");
+  EXPECT_EQ(run.err, "quantora: H2<FF>O: unexpected byte 0xFF at column 3\n");
   const Json document = Json::parse(run.out);
   ASSERT_EQ(document.size(), 2u);
   EXPECT_EQ(document[0].at("formula"), "H2\xEF\xBF\xBDO");

@@ -47,9 +47,8 @@ TEST(ReportCommand, WritesTheTwoLinesOfAPaper) {
 }
 
 TEST(ReportCommand, FoundPercentagesIonisationAndNegativeIons) {
-  const RunResult run =
-      RunQuantora({"--report", "--ion=[M-H]-", "--ionisation=APCI", "--found=C:66.95,H:7.35,N:7.80",
-                   "C10H13NO2"});
+  const RunResult run = RunQuantora({"--report", "--ion=[M-H]-", "--ionisation=APCI",
+                                     "--found=C:66.95,H:7.35,N:7.80", "C10H13NO2"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31; N, 7.82. Found: C, 66.95; H, 7.35; N, "
@@ -90,8 +89,8 @@ TEST(PatternCommand, CommaLocaleAndAlignedColumns) {
     GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   }
   freelocale(locale);
-  const RunResult run = RunQuantora({"--pattern", "C8H10N4O2"},
-                                    RunOptions().WithEnvironment({"LC_ALL=de_DE.UTF-8"}));
+  const RunResult run =
+      RunQuantora({"--pattern", "C8H10N4O2"}, RunOptions().WithEnvironment({"LC_ALL=de_DE.UTF-8"}));
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::size_t> commas;
   for (const std::string& line : Lines(run.out)) {
@@ -174,7 +173,8 @@ TEST(TsvCommand, OneLinePerIonPeakOrElement) {
   EXPECT_EQ(Fields(lines[5])[2], "H2NaO");
 
   const RunResult peaks = RunQuantora({"--tsv", "--pattern", "CH4"});
-  EXPECT_EQ(Lines(peaks.out).front(), "formula\tmz\tfraction\trelative\trelative_uncertainty\terror");
+  EXPECT_EQ(Lines(peaks.out).front(),
+            "formula\tmz\tfraction\trelative\trelative_uncertainty\terror");
   EXPECT_EQ(Fields(Lines(peaks.out)[1]).size(), 6u);
   const RunResult elements = RunQuantora({"--tsv", "--ea", "CH4"});
   EXPECT_EQ(Lines(elements.out),
@@ -191,14 +191,24 @@ TEST(IonCommand, FoundGivesTheErrorInMilliDaltonAndPpm) {
   EXPECT_NE(run.out.find("1.08"), std::string::npos) << run.out;
 }
 
-TEST(IonCommand, ACHargedFormulaIsItsOwnIon) {
-  const RunResult run = RunQuantora({"--tsv", "--ion=[M+H]+", "C10H14NO2+"});
-  if (run.status != 0) {
-    GTEST_SKIP() << "the formula parser reads no charges yet: " << run.err;
-  }
-  const std::vector<std::string> fields = Fields(Lines(run.out)[1]);
-  EXPECT_EQ(fields[1], "[M]+");
-  EXPECT_NEAR(std::stod(fields[4]), 180.1019, 0.5e-4);
+TEST(IonCommand, AChargedFormulaIsItsOwnIonAndNuclidesKeepTheirMass) {
+  const RunResult run =
+      RunQuantora({"--tsv", "--ion=[M+H]+", "C10H14NO2+", "SO4^2-", "[13C]6H12O6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  const std::vector<std::string> cation = Fields(lines[1]);
+  EXPECT_EQ(cation[1], "[M]+");
+  EXPECT_EQ(cation[2], "C10H14NO2");
+  EXPECT_NEAR(std::stod(cation[4]), 180.1019, 0.5e-4);
+  const std::vector<std::string> sulfate = Fields(lines[2]);
+  EXPECT_EQ(sulfate[1], "[M]2-");
+  EXPECT_EQ(sulfate[3], "-2");
+  EXPECT_NEAR(std::stod(sulfate[4]), 47.9764, 0.5e-4);  // (95.9523 + 2 e) / 2
+  // A nuclide keeps its own mass: six 13C and the added proton.
+  const std::vector<std::string> labelled = Fields(lines[3]);
+  EXPECT_EQ(labelled[2], "[13C]6H13O6");
+  EXPECT_NEAR(std::stod(labelled[4]), 187.0908, 0.5e-4);
 }
 
 struct Refusal {
@@ -237,6 +247,8 @@ TEST(SpectraOptions, EveryBadInputIsAClearError) {
       {{"--pattern", "TcO4"}, 1, "TcO4: Tc has no stable isotope"},
       {{"--ion=[M+H]+", "Pm2O3"}, 1, "Pm2O3: Pm has no stable isotope"},
       {{"--ion=[M-H2O]+", "CH4"}, 1, "CH4: [M-H2O]+ takes away more O than the formula has"},
+      {{"--pattern", "Fe0.95O"}, 1, "Fe0.95O: a decimal count has no isotope pattern"},
+      {{"--ion=[M+Q]+", "H2O"}, 2, "adduct '[M+Q]+': unknown symbol"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.arguments.front());

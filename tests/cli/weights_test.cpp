@@ -80,8 +80,8 @@ TEST(WeightsTest, TheListingIsWhatThePrinterReceivesWithTheTableNamed) {
 TEST(WeightsTest, TsvNamesAChosenTableBeforeItsHeader) {
   const RunResult ciaaw = RunQuantora({"--tsv", "--weights=ciaaw-2024", "NaCl"});
   EXPECT_EQ(ciaaw.out.substr(0, ciaaw.out.find("NaCl")),
-            "# weights: CIAAW 2024\nformula\tmolar_mass\tuncertainty\tconcise\terror\n");
-  EXPECT_NE(ciaaw.out.find("\t58.44(1)\t\n"), std::string::npos) << ciaaw.out;
+            "# weights: CIAAW 2024\nformula\tmolar_mass\tuncertainty\tconcise\terror\tcharge\n");
+  EXPECT_NE(ciaaw.out.find("\t58.44(1)\t\t0\n"), std::string::npos) << ciaaw.out;
   const RunResult classic = RunQuantora({"--tsv", "NaCl"});
   EXPECT_EQ(classic.out.rfind("formula\t", 0), 0u) << classic.out;
 }

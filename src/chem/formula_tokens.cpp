@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: MIT
+#include "chem/formula_tokens.h"
+
+#include <cstdio>
+#include <span>
+
+#include "chem/element_table.h"
+#include "chem/nuclides.h"
+#include "text/escaped.h"
+
+namespace chem {
+namespace {
+
+constexpr std::int64_t kMaxNumber = 2147483647;
+constexpr std::size_t kMaxKeyLetters = 3;
+constexpr std::int16_t kDeuterium = 2;
+constexpr std::int16_t kTritium = 3;
+
+bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsLetter(char c) {
+  return IsUpper(c) || IsLower(c);
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string Quoted(std::string_view text) {
+  return text == "\"" ? "'\"'" : "\"" + text::Escaped(text) + "\"";
+}
+
+// A character beyond ASCII that the formulas know: its meaning and length.
+struct Special {
+  TokenKind kind;
+  Script script;
+  std::int64_t value;  // the digit, the sign, or 0
+  std::size_t length;
+};
+
+// Superscript digits ¹ ² ³ live in Latin-1, the others at U+2070.
+bool FindSpecial(std::string_view rest, Special& found) {
+  const auto byte = [&rest](std::size_t i) {
+    return i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u;
+  };
+  if (byte(0) == 0xC2) {
+    switch (byte(1)) {
+      case 0xB7:
+        found = {TokenKind::kJoint, Script::kNormal, 0, 2};
+        return true;
+      case 0xB9:
+        found = {TokenKind::kNumber, Script::kSuperscript, 1, 2};
+        return true;
+      case 0xB2:
+        found = {TokenKind::kNumber, Script::kSuperscript, 2, 2};
+        return true;
+      case 0xB3:
+        found = {TokenKind::kNumber, Script::kSuperscript, 3, 2};
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (byte(0) != 0xE2) {
+    return false;
+  }
+  const unsigned second = byte(1);
+  const unsigned third = byte(2);
+  if (second == 0x82 && third >= 0x80 && third <= 0x89) {
+    found = {TokenKind::kNumber, Script::kSubscript, static_cast<std::int64_t>(third - 0x80), 3};
+  } else if (second == 0x81 && (third == 0xB0 || (third >= 0xB4 && third <= 0xB9))) {
+    found = {TokenKind::kNumber, Script::kSuperscript, static_cast<std::int64_t>(third - 0xB0), 3};
+  } else if (second == 0x81 && (third == 0xBA || third == 0xBB)) {
+    found = {TokenKind::kSign, Script::kSuperscript, third == 0xBA ? 1 : -1, 3};
+  } else if (second == 0x88 && third == 0x92) {
+    found = {TokenKind::kSign, Script::kNormal, -1, 3};  // U+2212 minus
+  } else if ((second == 0x80 && third == 0xA2) || (second == 0x8B && third == 0x85)) {
+    found = {TokenKind::kJoint, Script::kNormal, 0, 3};  // U+2022 bullet, U+22C5 dot operator
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The key of up to three letters, blank-padded as the keys are; -1 for none.
+std::int16_t FindLetters(std::string_view letters) {
+  char key[kMaxKeyLetters] = {' ', ' ', ' '};
+  letters.copy(key, kMaxKeyLetters);
+  return FindKey(std::string_view(key, kMaxKeyLetters));
+}
+
+class Scanner {
+ public:
+  Scanner(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error)
+      : text_(text), tokens_(tokens), error_(error) {}
+
+  bool Run() {
+    tokens_.clear();
+    while (pos_ < text_.size()) {
+      if (IsBlank(text_[pos_])) {
+        spaced_ = true;
+        Advance(1);
+        continue;
+      }
+      if (!ReadToken()) {
+        return false;
+      }
+      spaced_ = false;
+    }
+    return true;
+  }
+
+ private:
+  void Advance(std::size_t bytes) {
+    pos_ += bytes;
+    ++column_;
+  }
+  char At(std::size_t position) const { return position < text_.size() ? text_[position] : '\0'; }
+
+  FormulaToken& Push(TokenKind kind, Script script = Script::kNormal) {
+    FormulaToken& token = tokens_.emplace_back();
+    token.kind = kind;
+    token.script = script;
+    token.spaced = spaced_;
+    token.column = column_;
+    token.offset = static_cast<std::int16_t>(pos_);
+    return token;
+  }
+
+  bool Fail(std::string_view what, std::int16_t column) {
+    error_.message = what;
+    error_.column = column;
+    failed_ = true;
+    return false;
+  }
+
+  bool ReadToken() {
+    const char c = text_[pos_];
+    if (IsLetter(c)) {
+      return ReadSymbol();
+    }
+    if (IsDigit(c)) {
+      ReadDigits(Script::kNormal);
+      return true;
+    }
+    switch (c) {
+      case '[':
+        return ReadBracketNuclide() || (!failed_ && Single(TokenKind::kOpen, c));
+      case '(':
+      case '{':
+        return Single(TokenKind::kOpen, c);
+      case ')':
+      case ']':
+      case '}':
+        return Single(TokenKind::kClose, c);
+      case '+':
+        return Single(TokenKind::kSign, 1);
+      case '-':
+        return Single(TokenKind::kSign, -1);
+      case '^':
+        return Single(TokenKind::kCaret, 0);
+      case '_':
+        return Single(TokenKind::kUnderscore, 0);
+      case '*':
+        return Single(TokenKind::kJoint, 0);
+      case '.':
+        return ReadPoint();
+      default:
+        return ReadSpecial();
+    }
+  }
+
+  bool Single(TokenKind kind, std::int64_t value) {
+    Push(kind).value = value;
+    Advance(1);
+    return true;
+  }
+
+  // "..", and a point with a blank on each side, always join parts.
+  bool ReadPoint() {
+    if (At(pos_ + 1) == '.') {
+      Push(TokenKind::kJoint);
+      Advance(1);
+      Advance(1);
+      return true;
+    }
+    const bool blankAfter = IsBlank(At(pos_ + 1));
+    return Single(spaced_ && blankAfter ? TokenKind::kJoint : TokenKind::kPoint, 0);
+  }
+
+  bool ReadSpecial() {
+    Special special{};
+    if (!FindSpecial(text_.substr(pos_), special)) {
+      return Unexpected();
+    }
+    if (special.kind == TokenKind::kNumber) {
+      if (special.script == Script::kSuperscript && SuperscriptMassNumber()) {
+        return ReadSuperscriptNuclide();
+      }
+      ReadDigits(special.script);
+      return true;
+    }
+    Push(special.kind, special.script).value = special.value;
+    pos_ += special.length;
+    ++column_;
+    return true;
+  }
+
+  // The digit at the current place in `script`, or -1.
+  std::int64_t DigitAt(std::size_t position, Script script, std::size_t& length) const {
+    if (script == Script::kNormal) {
+      length = 1;
+      return IsDigit(At(position)) ? At(position) - '0' : -1;
+    }
+    Special special{};
+    if (position < text_.size() && FindSpecial(text_.substr(position), special) &&
+        special.kind == TokenKind::kNumber && special.script == script) {
+      length = special.length;
+      return special.value;
+    }
+    return -1;
+  }
+
+  void ReadDigits(Script script) {
+    FormulaToken& token = Push(TokenKind::kNumber, script);
+    std::size_t length = 0;
+    for (std::int64_t digit = DigitAt(pos_, script, length); digit >= 0;
+         digit = DigitAt(pos_, script, length)) {
+      token.value = token.value * 10 + digit;
+      if (token.value > kMaxNumber) {
+        token.tooLarge = true;
+        token.value = kMaxNumber;
+      }
+      ++token.digits;
+      pos_ += length;
+      ++column_;
+    }
+  }
+
+  // Superscript digits right before a letter are a mass number ("¹³C").
+  bool SuperscriptMassNumber() const {
+    std::size_t position = pos_;
+    std::size_t length = 0;
+    while (DigitAt(position, Script::kSuperscript, length) >= 0) {
+      position += length;
+    }
+    return IsLetter(At(position));
+  }
+
+  bool ReadSuperscriptNuclide() {
+    const std::int16_t column = column_;
+    const std::size_t start = pos_;
+    std::int64_t massNumber = 0;
+    std::size_t length = 0;
+    for (std::int64_t digit = DigitAt(pos_, Script::kSuperscript, length); digit >= 0;
+         digit = DigitAt(pos_, Script::kSuperscript, length)) {
+      massNumber = std::min<std::int64_t>(massNumber * 10 + digit, 9999);
+      pos_ += length;
+      ++column_;
+    }
+    const std::size_t letters = ElementLetters(pos_);
+    if (letters == 0) {
+      return Fail("unknown symbol " + Quoted(text_.substr(pos_, 1)), column_);
+    }
+    const std::string_view symbol = text_.substr(pos_, letters);
+    if (!PushNuclide(symbol, massNumber, column, start,
+                     Quoted(text_.substr(start, pos_ + letters - start)))) {
+      return false;
+    }
+    pos_ += letters;
+    column_ = static_cast<std::int16_t>(column_ + letters);
+    return true;
+  }
+
+  // An element symbol of one or two letters at `position`, longest first: its
+  // length, 0 for none.
+  std::size_t ElementLetters(std::size_t position) const {
+    for (std::size_t length = 2; length > 0; --length) {
+      if (position + length > text_.size()) {
+        continue;
+      }
+      const std::string_view letters = text_.substr(position, length);
+      bool allLetters = true;
+      for (char c : letters) {
+        allLetters = allLetters && IsLetter(c);
+      }
+      const std::int16_t key = allLetters ? FindLetters(letters) : -1;
+      if (key >= 0 && key < FirstAbbreviationKey()) {
+        return length;
+      }
+    }
+    return 0;
+  }
+
+  bool PushNuclide(std::string_view symbol, std::int64_t massNumber, std::int16_t column,
+                   std::size_t start, const std::string& shown) {
+    const std::int16_t key = FindLetters(symbol);
+    if (massNumber <= 0 || FindNuclide(symbol, static_cast<std::int16_t>(massNumber)) == nullptr) {
+      return Fail("unknown nuclide " + shown, column);
+    }
+    FormulaToken& token = Push(TokenKind::kSymbol);
+    token.column = column;
+    token.offset = static_cast<std::int16_t>(start);
+    token.key = key;
+    token.massNumber = static_cast<std::int16_t>(massNumber);
+    return true;
+  }
+
+  // "[13C]": a bracket holding digits and an element symbol alone.
+  bool ReadBracketNuclide() {
+    std::size_t position = pos_ + 1;
+    std::int64_t massNumber = 0;
+    while (IsDigit(At(position))) {
+      massNumber = std::min<std::int64_t>(massNumber * 10 + (At(position) - '0'), 9999);
+      ++position;
+    }
+    if (position == pos_ + 1) {
+      return false;
+    }
+    const std::size_t letters = ElementLetters(position);
+    if (letters == 0 || At(position + letters) != ']') {
+      return false;
+    }
+    const std::size_t length = position + letters + 1 - pos_;
+    if (!PushNuclide(text_.substr(position, letters), massNumber, column_, pos_,
+                     Quoted(text_.substr(pos_, length)))) {
+      return false;
+    }
+    pos_ += length;
+    column_ = static_cast<std::int16_t>(column_ + length);
+    return true;
+  }
+
+  // Longest match first among up to three letters; D and T, deuterium and
+  // tritium, only where no key is longer.
+  bool ReadSymbol() {
+    std::size_t letters = 0;
+    while (letters < kMaxKeyLetters && IsLetter(At(pos_ + letters))) {
+      ++letters;
+    }
+    for (std::size_t length = letters; length > 0; --length) {
+      const std::int16_t key = FindLetters(text_.substr(pos_, length));
+      if (key >= 0) {
+        FormulaToken& token = Push(TokenKind::kSymbol);
+        token.key = key;
+        pos_ += length;
+        column_ = static_cast<std::int16_t>(column_ + length);
+        return true;
+      }
+    }
+    const char first = text_[pos_];
+    if (first == 'D' || first == 'T') {
+      FormulaToken& token = Push(TokenKind::kSymbol);
+      token.key = FindLetters("H");
+      token.massNumber = first == 'D' ? kDeuterium : kTritium;
+      Advance(1);
+      return true;
+    }
+    return UnknownSymbol();
+  }
+
+  bool UnknownSymbol() {
+    std::size_t length = 1;
+    while (IsLower(At(pos_ + length))) {
+      ++length;
+    }
+    return Fail("unknown symbol " + Quoted(text_.substr(pos_, length)), column_);
+  }
+
+  bool Unexpected() {
+    const auto byte = static_cast<unsigned char>(text_[pos_]);
+    char code[16];
+    if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(byte));
+      return Fail("unexpected character " + std::string(code), column_);
+    }
+    if (byte < 0x80) {
+      return Fail("unexpected " + Quoted(text_.substr(pos_, 1)), column_);
+    }
+    const std::size_t length = text::Utf8SequenceLength(text_.substr(pos_));
+    if (length > 0) {
+      return Fail("unexpected " + Quoted(text_.substr(pos_, length)), column_);
+    }
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(byte));
+    return Fail("unexpected byte " + std::string(code), column_);
+  }
+
+  std::string_view text_;
+  std::vector<FormulaToken>& tokens_;
+  TokenError& error_;
+  std::size_t pos_ = 0;
+  std::int16_t column_ = 1;
+  bool spaced_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::int16_t FirstAbbreviationKey() {
+  static const std::int16_t first = FindKey("Ph ");
+  return first;
+}
+
+bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error) {
+  Scanner scanner(text, tokens, error);
+  return scanner.Run();
+}
+
+}  // namespace chem

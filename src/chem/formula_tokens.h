@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chem {
+
+// The units of a formula's text. The Unicode forms become the same tokens as
+// their ASCII spellings, marked by `script`.
+enum class TokenKind : std::uint8_t {
+  kSymbol,      // a key of the element table, or a nuclide ("D", "[13C]", "¹³C")
+  kNumber,      // digits: a count, a coefficient, part of a decimal or a charge
+  kPoint,       // "." with no blank on both sides: a decimal point or a joint
+  kJoint,       // "·", "•", "⋅", "*", "..", " . "
+  kOpen,        // "(", "[", "{"
+  kClose,       // ")", "]", "}"
+  kSign,        // "+", "-", "−", "⁺", "⁻"
+  kCaret,       // "^"
+  kUnderscore,  // "_"
+};
+
+enum class Script : std::uint8_t { kNormal, kSubscript, kSuperscript };
+
+struct FormulaToken {
+  TokenKind kind = TokenKind::kSymbol;
+  Script script = Script::kNormal;
+  bool spaced = false;          // a blank stands before it
+  std::int16_t column = 0;      // 1-based, in characters
+  std::int16_t offset = 0;      // of its first byte in the text
+  std::int16_t key = -1;        // symbol: the element table's index
+  std::int16_t massNumber = 0;  // symbol: 0, or the nuclide's mass number
+  std::int16_t digits = 0;      // number: how many digits
+  std::int64_t value = 0;       // number: its value, capped; sign: +1 or -1; brackets: the char
+  bool tooLarge = false;        // number: more than 2147483647
+};
+
+struct TokenError {
+  std::string message;  // without its place: "unknown symbol \"Xx\""
+  std::int16_t column = 0;
+};
+
+// The tokens of `text`; false with `error` set at the first character that is
+// none. Blanks (space, tab) only mark the token after them.
+bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error);
+
+// The index of the first key that is a group or residue rather than an element.
+std::int16_t FirstAbbreviationKey();
+
+}  // namespace chem

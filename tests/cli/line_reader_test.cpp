@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "cli/line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace cli {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    ASSERT_GT(wrote, 0);
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+// Waits until the reader has taken every byte out of the pipe.
+void WaitUntilDrained(int fd) {
+  int pending = 1;
+  while (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) {
+    std::this_thread::yield();
+  }
+}
+
+// The longest formula line ending in CR LF, its CR the last byte of the
+// reader's first 64 KiB read and its LF the first byte of the next.
+TEST(LineReaderTest, TheLongestLineEndsInCrLfWhereverTheCrFalls) {
+  const std::string longest(chem::kMaxFormulaBytes, 'H');
+  const std::size_t before = LineReader::kCapacity - longest.size() - 1;
+  std::string first(before % 2, '\n');  // short lines up to the longest one
+  while (first.size() < before) {
+    first += "N\n";
+  }
+  first += longest + "\r";
+  ASSERT_EQ(first.size(), LineReader::kCapacity);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(LineReader::kCapacity)), 0);
+  WriteAll(fds[1], first);
+  std::thread rest([&fds] {
+    WaitUntilDrained(fds[0]);
+    WriteAll(fds[1], "\nH2O\r\n");
+    ::close(fds[1]);
+  });
+
+  LineReader reader(fds[0]);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) {
+    lines.emplace_back(line);
+  }
+  rest.join();
+  ::close(fds[0]);
+
+  ASSERT_EQ(lines.size(), before / 2 + before % 2 + 2);
+  EXPECT_EQ(lines[lines.size() - 3], "N");
+  EXPECT_TRUE(lines[lines.size() - 2] == longest)
+      << "a line of " << lines[lines.size() - 2].size() << " bytes";
+  EXPECT_EQ(lines.back(), "H2O");
+  EXPECT_EQ(reader.error(), 0);
+}
+
+}  // namespace
+}  // namespace cli
