@@ -48,7 +48,8 @@ class Evaluator {
         weights_(*invocation.weights),
         keepOrder_(isatty(STDOUT_FILENO) == 1) {
     if (invocation.spectra.Any() || invocation.format == Format::kJson) {
-      analyser_ = std::make_unique<SpectraAnalyser>(invocation.spectra, weights_);
+      analyser_ = std::make_unique<SpectraAnalyser>(invocation.spectra, weights_,
+                                                    invocation.format != Format::kTsv);
       jsonFields_ = MakeSpectraJsonFields(*analyser_);
     }
     output_ = invocation.spectra.Any() ? MakeSpectraOutput(invocation.format)

@@ -24,14 +24,12 @@ std::string ShiftedMessage(const chem::FormulaError& error, std::int16_t termCol
 
 }  // namespace
 
-spectra::Composition CompositionOf(const chem::ParsedFormula& parsed) {
-  spectra::Composition composition;
-  composition.constituents.reserve(parsed.rows.size());
+void CompositionOf(const chem::ParsedFormula& parsed, spectra::Composition& composition) {
+  composition.constituents.clear();
   for (const chem::FormulaRow& row : parsed.rows) {
     composition.Add(Trimmed(row.symbol), row.massNumber, row.count());
   }
   composition.charge = parsed.charge;
-  return composition;
 }
 
 bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error) {
@@ -49,7 +47,7 @@ bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& 
           "adduct '" + text::Escaped(written) + "': " + ShiftedMessage(parsed.error, term.column);
       return false;
     }
-    adduct.terms.push_back(CompositionOf(parsed));
+    CompositionOf(parsed, adduct.terms.emplace_back());
   }
   return true;
 }

@@ -170,79 +170,83 @@ std::string IntensityBar(double percent, int cells) {
 }
 
 bool SpectraAnalyser::Analyse(const chem::ParsedFormula& parsed, std::string& error) {
-  last_.reset();
-  FormulaAnalysis analysis;
-  analysis.molecule = CompositionOf(parsed);
-  analysis.hill = spectra::HillFormula(analysis.molecule);
-  double dbe = 0.0;
-  if (spectra::DoubleBondEquivalents(analysis.molecule, dbe)) {
-    analysis.dbe = dbe;
+  valid_ = false;
+  FormulaAnalysis& analysis = analysis_;
+  CompositionOf(parsed, analysis.molecule);
+  analysis.hill.clear();
+  analysis.dbe.reset();
+  analysis.monoisotopic = spectra::ExactMass{};
+  if (describe_) {
+    analysis.hill = spectra::HillFormula(analysis.molecule);
+    double dbe = 0.0;
+    if (spectra::DoubleBondEquivalents(analysis.molecule, dbe)) {
+      analysis.dbe = dbe;
+    }
+    analysis.monoisotopic = spectra::MonoisotopicMass(analysis.molecule);
   }
-  analysis.monoisotopic = spectra::MonoisotopicMass(analysis.molecule);
-  if (!AnalyseIons(analysis, error) || !AnalysePattern(analysis, error) ||
-      !AnalyseElements(analysis, error)) {
-    return false;
-  }
-  last_ = std::move(analysis);
-  return true;
+  analysis.ions.clear();
+  analysis.pattern.reset();
+  analysis.analysis.reset();
+  analysis.beyondTolerance.clear();
+  valid_ = AnalyseIons(error) && AnalysePattern(error) && AnalyseElements(error);
+  return valid_;
 }
 
-bool SpectraAnalyser::AnalyseIons(FormulaAnalysis& analysis, std::string& error) const {
+bool SpectraAnalyser::AnalyseIons(std::string& error) {
   if (request_.ions.empty() && !request_.foundMz) {
     return true;
   }
-  if (!analysis.monoisotopic.ok()) {
-    error = analysis.monoisotopic.error;
-    return false;
+  const spectra::Composition& molecule = analysis_.molecule;
+  if (molecule.charge != 0) {
+    ownCharge_ = OwnChargeNotation(molecule.charge);
+    return AddIon(ownCharge_, molecule, error);
   }
-  std::vector<std::pair<spectra::AdductNotation, spectra::Composition>> ions;
-  if (analysis.molecule.charge != 0) {
-    ions.emplace_back(OwnChargeNotation(analysis.molecule.charge), analysis.molecule);
-  } else {
-    for (const spectra::Adduct& adduct : request_.ions) {
-      spectra::Composition ion;
-      if (!spectra::ApplyAdduct(analysis.molecule, adduct, ion, error)) {
-        return false;
-      }
-      ions.emplace_back(adduct.notation, std::move(ion));
-    }
-  }
-  for (auto& [notation, composition] : ions) {
-    IonResult ion;
-    ion.hill = spectra::HillFormula(composition);
-    ion.charge = composition.charge;
-    const spectra::ExactMass mass = spectra::MonoisotopicMass(composition);
-    if (!mass.ok()) {
-      error = mass.error;
+  for (const spectra::Adduct& adduct : request_.ions) {
+    if (!spectra::ApplyAdduct(molecule, adduct, ion_, error) ||
+        !AddIon(adduct.notation, ion_, error)) {
       return false;
     }
-    ion.mz = spectra::MassToChargeOf(mass, composition.charge);
-    ion.notation = std::move(notation);
-    if (request_.foundMz) {
-      ion.found = request_.foundMz;
-      ion.errorMilliDalton = (*request_.foundMz - ion.mz.mz) * 1e3;
-      ion.errorPpm = (*request_.foundMz - ion.mz.mz) / ion.mz.mz * 1e6;
-    }
-    analysis.ions.push_back(std::move(ion));
   }
   return true;
 }
 
-bool SpectraAnalyser::AnalysePattern(FormulaAnalysis& analysis, std::string& error) const {
+bool SpectraAnalyser::AddIon(const spectra::AdductNotation& notation,
+                             const spectra::Composition& composition, std::string& error) {
+  const spectra::ExactMass mass = spectra::MonoisotopicMass(composition);
+  if (!mass.ok()) {
+    error = mass.error;
+    return false;
+  }
+  IonResult& ion = analysis_.ions.emplace_back();
+  ion.notation = &notation;
+  ion.hill = spectra::HillFormula(composition);
+  ion.charge = composition.charge;
+  ion.mz = spectra::MassToChargeOf(mass, composition.charge);
+  if (request_.foundMz) {
+    ion.found = request_.foundMz;
+    ion.errorMilliDalton = (*request_.foundMz - ion.mz.mz) * 1e3;
+    ion.errorPpm = (*request_.foundMz - ion.mz.mz) / ion.mz.mz * 1e6;
+  }
+  return true;
+}
+
+bool SpectraAnalyser::AnalysePattern(std::string& error) {
   if (!request_.pattern) {
     return true;
   }
-  spectra::Composition species = analysis.molecule;
+  FormulaAnalysis& analysis = analysis_;
+  const spectra::Composition* species = &analysis.molecule;
   analysis.patternOf = "M";
   if (analysis.molecule.charge != 0) {
     analysis.patternOf = OwnChargeNotation(analysis.molecule.charge).text;
   } else if (!request_.ions.empty()) {
-    if (!spectra::ApplyAdduct(analysis.molecule, request_.ions.front(), species, error)) {
+    if (!spectra::ApplyAdduct(analysis.molecule, request_.ions.front(), ion_, error)) {
       return false;
     }
+    species = &ion_;
     analysis.patternOf = request_.ions.front().notation.text;
   }
-  spectra::Pattern pattern = spectra::IsotopePattern(species, request_.patternRequest);
+  spectra::Pattern pattern = spectra::IsotopePattern(*species, request_.patternRequest);
   if (!pattern.ok()) {
     error = pattern.error;
     return false;
@@ -251,21 +255,21 @@ bool SpectraAnalyser::AnalysePattern(FormulaAnalysis& analysis, std::string& err
   return true;
 }
 
-bool SpectraAnalyser::AnalyseElements(FormulaAnalysis& analysis, std::string& error) const {
+bool SpectraAnalyser::AnalyseElements(std::string& error) {
   if (!request_.ea && !request_.report) {
     return true;
   }
   std::vector<spectra::ElementPercent> percents;
-  if (!spectra::ElementalAnalysis(analysis.molecule, weights_, percents, error) ||
+  if (!spectra::ElementalAnalysis(analysis_.molecule, weights_, percents, error) ||
       !spectra::CompareFound(percents, request_.foundPercents, request_.tolerance, error)) {
     return false;
   }
   for (const spectra::ElementPercent& element : percents) {
     if (!element.withinTolerance) {
-      analysis.beyondTolerance.emplace_back(element.symbol);
+      analysis_.beyondTolerance.emplace_back(element.symbol);
     }
   }
-  analysis.analysis = std::move(percents);
+  analysis_.analysis = std::move(percents);
   return true;
 }
 
@@ -329,7 +333,7 @@ class SpectraListing : public FormulaOutput {
     table.Add(header);
     for (const IonResult& ion : analysis.ions) {
       std::vector<std::string> row = {
-          ion.notation.text, ion.hill, ChargeText(ion.charge),
+          ion.notation->text, ion.hill, ChargeText(ion.charge),
           spectra::Concise(ion.mz.mz, ion.mz.uncertainty, 6, decimalChar_)};
       if (ion.found) {
         row.push_back(spectra::Fixed(*ion.found, 4, decimalChar_));
@@ -414,8 +418,8 @@ class SpectraReport : public FormulaOutput {
       out_.Write("\n");
     }
     for (const IonResult& ion : analysis->ions) {
-      out_.Write(spectra::HrmsLine(request.ionisation, ion.notation, ion.hill, ion.mz.mz, ion.found,
-                                   decimalChar_));
+      out_.Write(spectra::HrmsLine(request.ionisation, *ion.notation, ion.hill, ion.mz.mz,
+                                   ion.found, decimalChar_));
       out_.Write("\n");
     }
     return true;
@@ -460,7 +464,7 @@ class SpectraTsv : public FormulaOutput {
     const std::string name = Field(formula);
     if (kind_ == Kind::kIons) {
       for (const IonResult& ion : analysis->ions) {
-        Line({name, Field(ion.notation.text), ion.hill, std::to_string(ion.charge),
+        Line({name, Field(ion.notation->text), ion.hill, std::to_string(ion.charge),
               Shortest(ion.mz.mz), Shortest(ion.mz.uncertainty),
               ion.found ? Shortest(*ion.found) : "", ion.found ? Shortest(ion.errorPpm) : "", ""});
       }
@@ -481,11 +485,10 @@ class SpectraTsv : public FormulaOutput {
   }
 
   void Failure(std::string_view formula, const chem::FormulaError& error) override {
-    const std::size_t empty = kind_ == Kind::kIons ? 7 : 4;
-    std::vector<std::string> fields = {Field(formula)};
-    fields.resize(1 + empty);
-    fields.push_back(Field(error.message));
-    Line(fields);
+    out_.Write(Field(formula));
+    out_.Write(kind_ == Kind::kIons ? "\t\t\t\t\t\t\t\t" : "\t\t\t\t\t");
+    out_.Write(Field(error.message));
+    out_.Write("\n");
   }
 
  private:
@@ -507,10 +510,11 @@ class SpectraTsv : public FormulaOutput {
     return field;
   }
 
-  void Line(const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      out_.Write(fields[i]);
-      out_.Write(i + 1 < fields.size() ? "\t" : "\n");
+  void Line(std::initializer_list<std::string_view> fields) {
+    std::size_t i = 0;
+    for (std::string_view field : fields) {
+      out_.Write(field);
+      out_.Write(++i < fields.size() ? "\t" : "\n");
     }
   }
 
@@ -559,7 +563,7 @@ class SpectraJsonFields : public JsonEntryFields {
     Json ions = Json::array();
     for (const IonResult& ion : analysis.ions) {
       Json item;
-      item["adduct"] = ion.notation.text;
+      item["adduct"] = ion.notation->text;
       item["formula"] = ion.hill;
       item["charge"] = ion.charge;
       item["mz"] = ion.mz.mz;

@@ -19,7 +19,8 @@ namespace cli {
 
 // One ion of a formula: of an adduct, or the formula with its own charge.
 struct IonResult {
-  spectra::AdductNotation notation;  // for the formula's own charge: [M]+, [M]2-, ...
+  const spectra::AdductNotation* notation =
+      nullptr;  // of --ion, or [M]+, [M]2- for a charged formula
   std::string hill;
   std::int32_t charge = 0;
   spectra::MassToCharge mz;
@@ -44,26 +45,35 @@ struct FormulaAnalysis {
 // Analyses each formula for the outputs below.
 class SpectraAnalyser {
  public:
-  SpectraAnalyser(const SpectraRequest& request, const chem::WeightsTable& weights)
-      : request_(request), weights_(weights) {}
+  // `describe`: also the Hill formula, DBE and monoisotopic mass of the
+  // molecule itself, which the tables and JSON show and the TSV lines do not.
+  SpectraAnalyser(const SpectraRequest& request, const chem::WeightsTable& weights, bool describe)
+      : request_(request), weights_(weights), describe_(describe) {}
 
   // False, with `error`, when the formula cannot meet the request (no isotope
   // data, an element of --found it lacks, an adduct that takes away too much).
   bool Analyse(const chem::ParsedFormula& parsed, std::string& error);
   // Drops the last analysis, after a formula that could not be read.
-  void Forget() { last_.reset(); }
-  const FormulaAnalysis* Last() const { return last_ ? &*last_ : nullptr; }
+  void Forget() { valid_ = false; }
+  const FormulaAnalysis* Last() const { return valid_ ? &analysis_ : nullptr; }
   const SpectraRequest& request() const { return request_; }
   const chem::WeightsTable& weights() const { return weights_; }
 
  private:
-  bool AnalyseIons(FormulaAnalysis& analysis, std::string& error) const;
-  bool AnalysePattern(FormulaAnalysis& analysis, std::string& error) const;
-  bool AnalyseElements(FormulaAnalysis& analysis, std::string& error) const;
+  bool AnalyseIons(std::string& error);
+  bool AddIon(const spectra::AdductNotation& notation, const spectra::Composition& ion,
+              std::string& error);
+  bool AnalysePattern(std::string& error);
+  bool AnalyseElements(std::string& error);
 
   const SpectraRequest& request_;
   const chem::WeightsTable& weights_;
-  std::optional<FormulaAnalysis> last_;
+  bool describe_;
+  // Kept between formulas, so that a batch reuses their storage.
+  FormulaAnalysis analysis_;
+  bool valid_ = false;
+  spectra::AdductNotation ownCharge_;
+  spectra::Composition ion_;
 };
 
 // The human-readable tables of --ion, --pattern and --ea, columns aligned,

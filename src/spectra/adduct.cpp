@@ -173,7 +173,7 @@ std::string SpelledForReport(const AdductNotation& notation) {
 
 bool ApplyAdduct(const Composition& molecule, const Adduct& adduct, Composition& ion,
                  std::string& error) {
-  ion = Composition{};
+  ion.constituents.clear();
   for (const Constituent& constituent : molecule.constituents) {
     ion.Add(constituent.symbol, constituent.massNumber,
             constituent.count * adduct.notation.multiple);
