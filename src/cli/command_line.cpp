@@ -52,6 +52,7 @@ class Evaluator {
                                                     invocation.format != Format::kTsv);
       jsonFields_ = MakeSpectraJsonFields(*analyser_);
     }
+    fillRows_ = !invocation.spectra.Any() || invocation.format == Format::kJson;
     output_ = invocation.spectra.Any() ? MakeSpectraOutput(invocation.format)
                                        : MakeOutput(invocation.format);
   }
@@ -136,7 +137,9 @@ class Evaluator {
       Fail(formula, chem::FormulaError{error, 0});
       return;
     }
-    chem::FillComposition(parsed, weights_, composition_);
+    if (fillRows_) {
+      chem::FillComposition(parsed, weights_, composition_);
+    }
     if (!output_->Result(formula, composition_) && !out_.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": there was a problem printing to your printer");
@@ -184,6 +187,8 @@ class Evaluator {
   chem::FormulaParser parser_;
   chem::FormulaComposition composition_;
   bool keepOrder_;
+  // The spectra outputs but JSON need no rows with their average masses.
+  bool fillRows_ = true;
   bool anyFailed_ = false;
   int readError_ = 0;
 };

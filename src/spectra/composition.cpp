@@ -2,6 +2,7 @@
 #include "spectra/composition.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -51,6 +52,19 @@ void AppendCount(double count, std::string& out) {
   out.append(buffer, result.ptr);
 }
 
+// Symbols are one to three characters: compared by hand, without a call to memcmp.
+bool SameSymbol(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int Valence(std::string_view symbol) {
   static constexpr struct {
     std::string_view symbol;
@@ -69,7 +83,7 @@ int Valence(std::string_view symbol) {
 
 void Composition::Add(std::string_view symbol, std::int16_t massNumber, double count) {
   for (auto it = constituents.begin(); it != constituents.end(); ++it) {
-    if (it->symbol == symbol && it->massNumber == massNumber) {
+    if (it->massNumber == massNumber && SameSymbol(it->symbol, symbol)) {
       it->count += count;
       if (it->count == 0.0) {
         constituents.erase(it);
@@ -108,18 +122,25 @@ bool Composition::HasNegativeCount() const {
 
 std::string HillFormula(const Composition& composition) {
   const bool hasCarbon = composition.ElementCount("C") > 0.0;
-  std::vector<const Constituent*> order;
-  order.reserve(composition.constituents.size());
-  for (const Constituent& constituent : composition.constituents) {
-    order.push_back(&constituent);
+  // Sorted by pointer into the constituents; a small formula needs no allocation.
+  std::array<const Constituent*, 32> small;
+  std::vector<const Constituent*> large;
+  const std::size_t count = composition.constituents.size();
+  const Constituent** order = small.data();
+  if (count > small.size()) {
+    large.resize(count);
+    order = large.data();
   }
-  std::sort(order.begin(), order.end(), [hasCarbon](const Constituent* a, const Constituent* b) {
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i] = &composition.constituents[i];
+  }
+  std::sort(order, order + count, [hasCarbon](const Constituent* a, const Constituent* b) {
     return KeyOf(*a, hasCarbon) < KeyOf(*b, hasCarbon);
   });
   std::string hill;
-  for (const Constituent* constituent : order) {
-    AppendName(*constituent, hill);
-    AppendCount(constituent->count, hill);
+  for (std::size_t i = 0; i < count; ++i) {
+    AppendName(*order[i], hill);
+    AppendCount(order[i]->count, hill);
   }
   return hill;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "spectra/exact_mass.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,23 +18,37 @@ struct NuclideShare {
   double count;
 };
 
-void AddShare(std::vector<NuclideShare>& shares, const chem::Nuclide* nuclide, double count) {
-  for (NuclideShare& share : shares) {
+// More kinds of atoms than any formula the parser accepts (30 rows).
+constexpr std::size_t kMaxShares = 64;
+
+struct Shares {
+  std::array<NuclideShare, kMaxShares> entries;
+  std::size_t size = 0;
+};
+
+void AddShare(Shares& shares, const chem::Nuclide* nuclide, double count) {
+  for (std::size_t i = 0; i < shares.size; ++i) {
+    NuclideShare& share = shares.entries[i];
     if (share.nuclide->atomicNumber == nuclide->atomicNumber &&
         share.nuclide->massNumber == nuclide->massNumber) {
       share.count += count;
       return;
     }
   }
-  shares.push_back({nuclide, count});
+  if (shares.size < kMaxShares) {
+    shares.entries[shares.size++] = {nuclide, count};
+  }
 }
 
 }  // namespace
 
 ExactMass MonoisotopicMass(const Composition& composition) {
   ExactMass result;
-  std::vector<NuclideShare> shares;
-  shares.reserve(composition.constituents.size());
+  if (composition.constituents.size() > kMaxShares) {
+    result.error = "more than " + std::to_string(kMaxShares) + " kinds of atoms";
+    return result;
+  }
+  Shares shares;
   for (const Constituent& constituent : composition.constituents) {
     const chem::Nuclide* nuclide =
         RepresentativeNuclide(constituent.symbol, constituent.massNumber, result.error);
@@ -47,7 +62,8 @@ ExactMass MonoisotopicMass(const Composition& composition) {
   const double electrons = composition.charge;
   result.mass -= electrons * chem::kElectronMass;
   double variance = std::pow(electrons * chem::kElectronMassUncertainty, 2);
-  for (const NuclideShare& share : shares) {
+  for (std::size_t i = 0; i < shares.size; ++i) {
+    const NuclideShare& share = shares.entries[i];
     variance += std::pow(share.count * share.nuclide->uncertainty, 2);
   }
   result.uncertainty = static_cast<float>(std::sqrt(variance));

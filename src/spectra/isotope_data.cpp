@@ -1,7 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "spectra/isotope_data.h"
 
+#include <array>
+
 namespace spectra {
+namespace {
+
+// Element symbols are an upper-case letter and at most one lower-case one.
+constexpr std::size_t kSymbolSlots = 26 * 27;
+
+std::size_t SlotOf(std::string_view symbol) {
+  if (symbol.empty() || symbol.size() > 2 || symbol[0] < 'A' || symbol[0] > 'Z') {
+    return kSymbolSlots;
+  }
+  const std::size_t second = symbol.size() == 2 && symbol[1] >= 'a' && symbol[1] <= 'z'
+                                 ? static_cast<std::size_t>(symbol[1] - 'a' + 1)
+                                 : (symbol.size() == 2 ? 27 : 0);
+  return second == 27 ? kSymbolSlots : static_cast<std::size_t>(symbol[0] - 'A') * 27 + second;
+}
+
+// The most abundant isotope of each element, by the slot of its symbol: read
+// once from the compositions, so that a batch of formulas looks each up at once.
+const chem::Nuclide* MostAbundant(std::string_view symbol) {
+  static const std::array<const chem::Nuclide*, kSymbolSlots> table = [] {
+    std::array<const chem::Nuclide*, kSymbolSlots> slots{};
+    for (const chem::Nuclide& nuclide : chem::Nuclides()) {
+      const std::size_t slot = SlotOf(nuclide.symbol);
+      if (slot == kSymbolSlots || slots[slot] != nullptr) {
+        continue;
+      }
+      const chem::IsotopeFraction* best = nullptr;
+      for (const chem::IsotopeFraction& isotope : chem::IsotopicComposition(nuclide.symbol)) {
+        if (best == nullptr || isotope.fraction > best->fraction) {
+          best = &isotope;
+        }
+      }
+      slots[slot] = best != nullptr ? best->nuclide : nullptr;
+    }
+    return slots;
+  }();
+  const std::size_t slot = SlotOf(symbol);
+  return slot == kSymbolSlots ? nullptr : table[slot];
+}
+
+}  // namespace
 
 std::vector<NormalisedIsotope> NaturalIsotopes(std::string_view symbol) {
   const std::span<const chem::IsotopeFraction> listed = chem::IsotopicComposition(symbol);
@@ -31,17 +73,11 @@ const chem::Nuclide* RepresentativeNuclide(std::string_view symbol, std::int16_t
     }
     return nuclide;
   }
-  const chem::IsotopeFraction* best = nullptr;
-  for (const chem::IsotopeFraction& isotope : chem::IsotopicComposition(symbol)) {
-    if (best == nullptr || isotope.fraction > best->fraction) {
-      best = &isotope;
-    }
-  }
+  const chem::Nuclide* best = MostAbundant(symbol);
   if (best == nullptr) {
     error = std::string(symbol) + " has no stable isotope, so no monoisotopic mass or pattern";
-    return nullptr;
   }
-  return best->nuclide;
+  return best;
 }
 
 }  // namespace spectra
