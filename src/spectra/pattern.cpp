@@ -61,7 +61,7 @@ struct PeakSums {
   double nominal = 0.0;
   double probability = 0.0;
   double weightedMass = 0.0;
-  std::vector<double> weightedAtoms;
+  std::size_t slot = 0;  // where its weighted atoms start in the builder's store
 };
 
 class PatternBuilder {
@@ -88,7 +88,7 @@ class PatternBuilder {
       sums.probability += probability;
       sums.weightedMass += probability * generator.mass();
       for (std::size_t v = 0; v < variables_.size(); ++v) {
-        sums.weightedAtoms[v] += probability * signature[variables_[v].flatIsotope];
+        atoms_[sums.slot + v] += probability * signature[variables_[v].flatIsotope];
       }
     }
     if (request_.fine && request_.resolution > 0.0) {
@@ -124,10 +124,11 @@ class PatternBuilder {
     return nominal;
   }
 
-  PeakSums NewSums(double nominal) const {
+  PeakSums NewSums(double nominal) {
     PeakSums sums;
     sums.nominal = nominal;
-    sums.weightedAtoms.assign(variables_.size(), 0.0);
+    sums.slot = atoms_.size();
+    atoms_.resize(atoms_.size() + variables_.size(), 0.0);
     return sums;
   }
 
@@ -159,15 +160,15 @@ class PatternBuilder {
     return peaks[index];
   }
 
-  static void AddInto(PeakSums& into, const PeakSums& from) {
+  void AddInto(PeakSums& into, const PeakSums& from) {
     into.probability += from.probability;
     into.weightedMass += from.weightedMass;
-    for (std::size_t v = 0; v < into.weightedAtoms.size(); ++v) {
-      into.weightedAtoms[v] += from.weightedAtoms[v];
+    for (std::size_t v = 0; v < variables_.size(); ++v) {
+      atoms_[into.slot + v] += atoms_[from.slot + v];
     }
   }
 
-  std::vector<PeakSums> MergedWithin(std::vector<PeakSums> peaks, double resolution) const {
+  std::vector<PeakSums> MergedWithin(std::vector<PeakSums> peaks, double resolution) {
     std::sort(peaks.begin(), peaks.end(), [](const PeakSums& a, const PeakSums& b) {
       return a.weightedMass / a.probability < b.weightedMass / b.probability;
     });
@@ -192,7 +193,7 @@ class PatternBuilder {
   }
 
   double DerivativeOf(const PeakSums& sums, std::size_t v) const {
-    return variables_[v].slope * sums.weightedAtoms[v] + variables_[v].offset * sums.probability;
+    return variables_[v].slope * atoms_[sums.slot + v] + variables_[v].offset * sums.probability;
   }
 
   Pattern Finished(const std::vector<PeakSums>& peaks, double threshold) const {
@@ -235,6 +236,7 @@ class PatternBuilder {
   PatternRequest request_;
   std::vector<Variable> variables_;
   std::size_t isotopeCount_ = 0;
+  std::vector<double> atoms_;  // per peak, probability times the atoms of each variable's isotope
   double lowestNominal_ = 0.0;
 };
 
