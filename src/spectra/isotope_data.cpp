@@ -45,6 +45,27 @@ const chem::Nuclide* MostAbundant(std::string_view symbol) {
 
 }  // namespace
 
+const NaturalElement* NaturalElementOf(std::string_view symbol) {
+  static const std::array<NaturalElement, kSymbolSlots> table = [] {
+    std::array<NaturalElement, kSymbolSlots> slots{};
+    for (const chem::Nuclide& nuclide : chem::Nuclides()) {
+      const std::size_t slot = SlotOf(nuclide.symbol);
+      if (slot == kSymbolSlots || !slots[slot].fractions.empty()) {
+        continue;
+      }
+      for (const NormalisedIsotope& isotope : NaturalIsotopes(nuclide.symbol)) {
+        slots[slot].massNumbers.push_back(isotope.nuclide->massNumber);
+        slots[slot].masses.push_back(isotope.nuclide->mass);
+        slots[slot].fractions.push_back(isotope.fraction);
+        slots[slot].uncertainties.push_back(isotope.uncertainty);
+      }
+    }
+    return slots;
+  }();
+  const std::size_t slot = SlotOf(symbol);
+  return slot == kSymbolSlots || table[slot].fractions.empty() ? nullptr : &table[slot];
+}
+
 std::vector<NormalisedIsotope> NaturalIsotopes(std::string_view symbol) {
   const std::span<const chem::IsotopeFraction> listed = chem::IsotopicComposition(symbol);
   double sum = 0.0;

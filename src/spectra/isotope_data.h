@@ -23,6 +23,17 @@ struct NormalisedIsotope {
 // when the element has no stable or long-lived composition.
 std::vector<NormalisedIsotope> NaturalIsotopes(std::string_view symbol);
 
+// An element's natural isotopes as parallel arrays, as IsoSpec takes them.
+struct NaturalElement {
+  std::vector<std::int16_t> massNumbers;
+  std::vector<double> masses;
+  std::vector<double> fractions;  // normalised
+  std::vector<double> uncertainties;
+};
+// Those of the element, built once for each; null for an element without
+// a stable or long-lived composition.
+const NaturalElement* NaturalElementOf(std::string_view symbol);
+
 // The nuclide that stands for a constituent in a monoisotopic mass: the most
 // abundant isotope of a natural element (the lighter of two equally abundant
 // ones), or the nuclide itself. Null, with `error` set, when there is none.

@@ -33,11 +33,26 @@ struct Variable {
   double uncertainty;
 };
 
-std::vector<Variable> VariablesOf(const std::vector<PatternElement>& elements) {
+// One constituent as the builder reads it: arrays owned elsewhere.
+struct ElementView {
+  int count = 0;
+  std::size_t isotopes = 0;
+  const std::int16_t* massNumbers = nullptr;
+  const double* masses = nullptr;
+  const double* fractions = nullptr;
+  const double* uncertainties = nullptr;
+};
+
+ElementView ViewOf(const PatternElement& element) {
+  return {element.count,         element.fractions.size(), element.massNumbers.data(),
+          element.masses.data(), element.fractions.data(), element.uncertainties.data()};
+}
+
+std::vector<Variable> VariablesOf(const std::vector<ElementView>& elements) {
   std::vector<Variable> variables;
   std::size_t flat = 0;
-  for (const PatternElement& element : elements) {
-    const std::size_t isotopes = element.fractions.size();
+  for (const ElementView& element : elements) {
+    const std::size_t isotopes = element.isotopes;
     // Two isotopes are one variable; one isotope is none.
     const std::size_t varied = isotopes == 2 ? 1 : (isotopes == 1 ? 0 : isotopes);
     for (std::size_t i = 0; i < varied; ++i) {
@@ -66,11 +81,11 @@ struct PeakSums {
 
 class PatternBuilder {
  public:
-  PatternBuilder(const std::vector<PatternElement>& elements, std::int32_t charge,
+  PatternBuilder(const std::vector<ElementView>& elements, std::int32_t charge,
                  const PatternRequest& request)
       : elements_(elements), charge_(charge), request_(request), variables_(VariablesOf(elements)) {
-    for (const PatternElement& element : elements) {
-      isotopeCount_ += element.fractions.size();
+    for (const ElementView& element : elements) {
+      isotopeCount_ += element.isotopes;
     }
   }
 
@@ -103,11 +118,15 @@ class PatternBuilder {
     std::vector<int> atomCounts;
     std::vector<const double*> masses;
     std::vector<const double*> probabilities;
-    for (const PatternElement& element : elements_) {
-      isotopeNumbers.push_back(static_cast<int>(element.fractions.size()));
+    isotopeNumbers.reserve(elements_.size());
+    atomCounts.reserve(elements_.size());
+    masses.reserve(elements_.size());
+    probabilities.reserve(elements_.size());
+    for (const ElementView& element : elements_) {
+      isotopeNumbers.push_back(static_cast<int>(element.isotopes));
       atomCounts.push_back(element.count);
-      masses.push_back(element.masses.data());
-      probabilities.push_back(element.fractions.data());
+      masses.push_back(element.masses);
+      probabilities.push_back(element.fractions);
     }
     return IsoSpec::Iso(static_cast<int>(elements_.size()), isotopeNumbers.data(),
                         atomCounts.data(), masses.data(), probabilities.data());
@@ -116,9 +135,9 @@ class PatternBuilder {
   double NominalOf(const std::vector<int>& signature) const {
     double nominal = 0.0;
     std::size_t flat = 0;
-    for (const PatternElement& element : elements_) {
-      for (std::int16_t massNumber : element.massNumbers) {
-        nominal += static_cast<double>(signature[flat++]) * massNumber;
+    for (const ElementView& element : elements_) {
+      for (std::size_t i = 0; i < element.isotopes; ++i) {
+        nominal += static_cast<double>(signature[flat++]) * element.massNumbers[i];
       }
     }
     return nominal;
@@ -231,7 +250,7 @@ class PatternBuilder {
     return pattern;
   }
 
-  const std::vector<PatternElement>& elements_;
+  const std::vector<ElementView>& elements_;
   std::int32_t charge_;
   PatternRequest request_;
   std::vector<Variable> variables_;
@@ -240,35 +259,59 @@ class PatternBuilder {
   double lowestNominal_ = 0.0;
 };
 
-bool AppendElement(const Constituent& constituent, std::vector<PatternElement>& elements,
-                   std::string& error) {
-  PatternElement element;
-  element.count = static_cast<std::int32_t>(constituent.count);
+// Checks that a constituent can have a pattern; its view, when `view` is
+// given, reads the cached isotopes or the nuclide itself.
+bool ViewConstituent(const Constituent& constituent, ElementView& view, std::string& error) {
+  static constexpr double kWhole = 1.0;
+  static constexpr double kExact = 0.0;
+  if (constituent.count != std::floor(constituent.count)) {
+    error = "a decimal count has no isotope pattern";
+    return false;
+  }
+  if (constituent.count > kMaxAtomsPerElement) {
+    error = "more than a million atoms of one kind are too many for an isotope pattern";
+    return false;
+  }
+  view.count = static_cast<int>(constituent.count);
   if (constituent.massNumber != 0) {
     const chem::Nuclide* nuclide =
         RepresentativeNuclide(constituent.symbol, constituent.massNumber, error);
     if (nuclide == nullptr) {
       return false;
     }
-    element.massNumbers = {nuclide->massNumber};
-    element.masses = {nuclide->mass};
-    element.fractions = {1.0};
-    element.uncertainties = {0.0};
-  } else {
-    const std::vector<NormalisedIsotope> isotopes = NaturalIsotopes(constituent.symbol);
-    if (isotopes.empty()) {
-      error = std::string(constituent.symbol) +
-              " has no stable isotope, so no monoisotopic mass or pattern";
+    view.isotopes = 1;
+    view.massNumbers = &nuclide->massNumber;
+    view.masses = &nuclide->mass;
+    view.fractions = &kWhole;
+    view.uncertainties = &kExact;
+    return true;
+  }
+  const NaturalElement* natural = NaturalElementOf(constituent.symbol);
+  if (natural == nullptr) {
+    error = std::string(constituent.symbol) +
+            " has no stable isotope, so no monoisotopic mass or pattern";
+    return false;
+  }
+  view.isotopes = natural->fractions.size();
+  view.massNumbers = natural->massNumbers.data();
+  view.masses = natural->masses.data();
+  view.fractions = natural->fractions.data();
+  view.uncertainties = natural->uncertainties.data();
+  return true;
+}
+
+bool ViewsOf(const Composition& composition, std::vector<ElementView>& views, std::string& error) {
+  views.clear();
+  views.reserve(composition.constituents.size());
+  for (const Constituent& constituent : composition.constituents) {
+    if (!ViewConstituent(constituent, views.emplace_back(), error)) {
       return false;
     }
-    for (const NormalisedIsotope& isotope : isotopes) {
-      element.massNumbers.push_back(isotope.nuclide->massNumber);
-      element.masses.push_back(isotope.nuclide->mass);
-      element.fractions.push_back(isotope.fraction);
-      element.uncertainties.push_back(isotope.uncertainty);
-    }
   }
-  elements.push_back(std::move(element));
+  if (views.empty()) {
+    error = "a formula without atoms has no isotope pattern";
+    return false;
+  }
   return true;
 }
 
@@ -276,39 +319,39 @@ bool AppendElement(const Constituent& constituent, std::vector<PatternElement>& 
 
 bool PatternInput(const Composition& composition, std::vector<PatternElement>& elements,
                   std::string& error) {
+  std::vector<ElementView> views;
   elements.clear();
-  for (const Constituent& constituent : composition.constituents) {
-    if (constituent.count != std::floor(constituent.count)) {
-      error = "a decimal count has no isotope pattern";
-      return false;
-    }
-    if (constituent.count > kMaxAtomsPerElement) {
-      error = "more than a million atoms of one kind are too many for an isotope pattern";
-      return false;
-    }
-    if (!AppendElement(constituent, elements, error)) {
-      return false;
-    }
-  }
-  if (elements.empty()) {
-    error = "a formula without atoms has no isotope pattern";
+  if (!ViewsOf(composition, views, error)) {
     return false;
+  }
+  for (const ElementView& view : views) {
+    PatternElement& element = elements.emplace_back();
+    element.count = view.count;
+    element.massNumbers.assign(view.massNumbers, view.massNumbers + view.isotopes);
+    element.masses.assign(view.masses, view.masses + view.isotopes);
+    element.fractions.assign(view.fractions, view.fractions + view.isotopes);
+    element.uncertainties.assign(view.uncertainties, view.uncertainties + view.isotopes);
   }
   return true;
 }
 
 Pattern PatternOf(const std::vector<PatternElement>& elements, std::int32_t charge,
                   const PatternRequest& request) {
-  return PatternBuilder(elements, charge, request).Build();
+  std::vector<ElementView> views;
+  views.reserve(elements.size());
+  for (const PatternElement& element : elements) {
+    views.push_back(ViewOf(element));
+  }
+  return PatternBuilder(views, charge, request).Build();
 }
 
 Pattern IsotopePattern(const Composition& composition, const PatternRequest& request) {
-  std::vector<PatternElement> elements;
+  std::vector<ElementView> views;
   Pattern pattern;
-  if (!PatternInput(composition, elements, pattern.error)) {
+  if (!ViewsOf(composition, views, pattern.error)) {
     return pattern;
   }
-  return PatternOf(elements, composition.charge, request);
+  return PatternBuilder(views, composition.charge, request).Build();
 }
 
 }  // namespace spectra
