@@ -89,6 +89,11 @@ fi
 # periodictable's figure and the ratio is how many times faster quantora is.
 "$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# Isotope patterns beside isotopic-distribution (npm) and python3-isospec,
+# the BSA pattern and the m/z batch; there the floor column holds the other
+# tool's figure (for the m/z batch, --tsv alone).
+"$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
 while IFS=$'\t' read -r figure value floor ratio target verdict; do

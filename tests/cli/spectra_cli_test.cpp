@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -81,6 +82,40 @@ TEST(PatternCommand, CaffeineInAPipeHasNoBars) {
     }
   }
   EXPECT_TRUE(mPlusOne) << run.out;
+}
+
+// On a terminal (util-linux's script gives the program one) each peak has a
+// bar in proportion: caffeine's M is 40 full blocks, M+1 four and a part.
+TEST(PatternCommand, OnATerminalEachPeakHasABar) {
+  std::string output;
+  const std::string command =
+      std::string("/usr/bin/script -qec '") + QUANTORA_PATH + " --pattern C8H10N4O2' /dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << output;
+  }
+  std::string full;
+  for (int i = 0; i < 40; ++i) {
+    full += "\xE2\x96\x88";
+  }
+  bool highest = false;
+  bool second = false;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("194.0804", 0) == 0) {
+      highest = line.find(full) != std::string::npos &&
+                line.find(full + "\xE2\x96\x88") == std::string::npos;
+    }
+    if (line.rfind("195.0829", 0) == 0) {
+      // 10.66 % of 40 cells: 4 full blocks and a quarter-block (4.26 cells, 34 eighths).
+      second = line.find("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x8E") !=
+               std::string::npos;
+    }
+  }
+  EXPECT_TRUE(highest) << output;
+  EXPECT_TRUE(second) << output;
 }
 
 TEST(PatternCommand, CommaLocaleAndAlignedColumns) {
