@@ -18,9 +18,6 @@ namespace {
 constexpr double kMaxAtomsPerElement = 1.0e6;
 // Isotopologues below this share of the threshold are left out of summed peaks.
 constexpr double kSummedPeakMargin = 1.0e-3;
-// The first size of IsoSpec's tables of configurations; they grow as needed, and
-// small molecules need far fewer than its default of 1000.
-constexpr int kTableSize = 64;
 
 // One fraction that the uncertainty is propagated from: isotope `isotope` of
 // constituent `element`. Varying it by d, with the element's other fractions
