@@ -196,21 +196,23 @@ std::string CheckSpectraRequest(const SpectraRequest& request, std::string_view 
 }
 
 const char* const kSpectraHelp =
-    "      --ion=ADDUCT     the m/z of an ion, e.g. --ion='[M+H]+' or --ion='[M+Na]+,[M-H]-';\n"
-    "                       repeatable: [M+2H]2+, [2M+H]+, [M+H-H2O]+, [M+Cl]-, [M]+\n"
-    "      --pattern        the isotope pattern by nominal mass, e.g. --pattern C8H10N4O2\n"
-    "      --fine           the fine structure: each isotopologue apart, e.g. --fine CH4\n"
+    "      --ion=ADDUCT     the m/z of an ion, e.g. --ion='[M+H]+'; repeatable or a\n"
+    "                       comma list: [M+Na]+, [M+2H]2+, [2M+H]+, [M-H]-\n"
+    "      --pattern        the isotope pattern, e.g. --pattern C8H10N4O2\n"
+    "      --fine           each isotopologue apart, e.g. --fine --threshold=1 CH4\n"
     "      --threshold=PERCENT  peaks down to PERCENT of the highest (default 0.01),\n"
     "                       e.g. --threshold=1\n"
     "      --resolution=R   the fine structure merged at resolving power R (m/dm),\n"
     "                       e.g. --resolution=60000\n"
     "      --found=MZ       the measured m/z of the one --ion, e.g. --found=180.1021\n"
-    "      --found=C:66.95,H:7.35,N:7.80  the measured percentages (may be given\n"
-    "                       beside an m/z); a difference beyond --tolerance gives status 1\n"
-    "      --ea             the elemental analysis in mass percent, e.g. --ea C10H13NO2\n"
-    "      --tolerance=PP   the percentage points --found may differ (default 0.4)\n"
-    "      --report         the lines for a paper: Anal. Calcd ... and HRMS (ESI) ...,\n"
-    "                       e.g. --report --ion='[M+H]+' --found=180.1021 --ea C10H13NO2\n"
-    "      --ionisation=ESI|APCI|EI|MALDI  the method the HRMS line names (default ESI)\n";
+    "      --found=C:66.95,H:7.35,N:7.80  the percentages an analysis found; may be\n"
+    "                       given beside an m/z\n"
+    "      --ea             the elemental analysis, e.g. --ea C10H13NO2\n"
+    "      --tolerance=PP   the percentage points a found value may differ (default\n"
+    "                       0.4; beyond, exit status 1), e.g. --tolerance=0.3\n"
+    "      --report         the lines for a paper, e.g. --report --ion='[M+H]+'\n"
+    "                       --found=180.1021 --ea C10H13NO2\n"
+    "      --ionisation=ESI|APCI|EI|MALDI  the method the HRMS line names (default\n"
+    "                       ESI), e.g. --ionisation=APCI\n";
 
 }  // namespace cli
