@@ -63,6 +63,28 @@ print("--tsv batch, per formula\t%.2f us\t%.1f us\t%.0f x\t>= 300 x\t%s"
       % (ours * 1e6, theirs * 1e6, ratio, "met" if ratio >= 300 else "MISSED"))
 PY
 
+# The same formulas, about half of them written as chemists also write them
+# (decimal counts, isotopes, charges, hydrates, Unicode, states): quantora's
+# cost per formula beside the plain batch's, the median of 5 runs each.
+"$python" "$here/cli_formulas.py" --extended "$lines" >"$work/extended.txt"
+"$python" - "$quantora" "$work/batch.txt" "$work/extended.txt" "$lines" <<'PY'
+import statistics, subprocess, sys, time
+quantora, plain, extended, lines = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+def median(batch):
+    times = []
+    for _ in range(5):
+        with open(batch) as stdin:
+            start = time.perf_counter()
+            subprocess.run([quantora, "--tsv", "-"], stdin=stdin, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            times.append(time.perf_counter() - start)
+    return statistics.median(times) / lines
+ours, wide = median(plain), median(extended)
+ratio = wide / ours
+print("--tsv extended mix, per formula\t%.2f us\t%.2f us\t%.2f x\t<= 1.2 x\t%s"
+      % (wide * 1e6, ours * 1e6, ratio, "met" if ratio <= 1.2 else "MISSED"))
+PY
+
 # Peak resident memory of the same batch and of its first tenth: the median
 # of 7 runs each, interleaved, since the mapping of the shared libraries moves
 # a single figure by up to 0.3 MiB.

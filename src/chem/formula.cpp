@@ -47,11 +47,11 @@ bool IsElementKey(std::int16_t key) {
 
 // The abbreviation of a group or residue key; null for an element.
 const Abbreviation* AbbreviationOf(std::int16_t key) {
-  static const std::array<const Abbreviation*, 160> byKey = [] {
-    std::array<const Abbreviation*, 160> table{};
+  static const std::vector<const Abbreviation*> byKey = [] {
+    std::vector<const Abbreviation*> table(ElementEntries().size(), nullptr);
     for (const Abbreviation& abbreviation : Abbreviations()) {
       const std::int16_t found = FindKey(abbreviation.key);
-      if (found >= 0 && static_cast<std::size_t>(found) < table.size()) {
+      if (found >= 0) {
         table[static_cast<std::size_t>(found)] = &abbreviation;
       }
     }
@@ -228,6 +228,9 @@ class FormulaParser::Impl {
 
   // "^2-", "^+", "_2-": the tokens after the mark must be a charge.
   Outcome MarkedCharge() {
+    if (text_.find_first_of("^_") == std::string_view::npos) {
+      return Outcome::kNotHere;
+    }
     for (std::size_t i = end_; i-- > 0;) {
       if (Is(i, TokenKind::kCaret) || Is(i, TokenKind::kUnderscore)) {
         const Outcome outcome = ChargeBody(i, i + 1, Script::kNormal);

@@ -94,8 +94,7 @@ void FillComposition(const ParsedFormula& parsed, const WeightsTable& weights,
   for (std::size_t i = 0; i < parsed.rows.size(); ++i) {
     const FormulaRow& row = parsed.rows[i];
     CountedRow& counted = out.rows[i];
-    counted.name = row.name();
-    counted.countText = row.countText();
+    counted.row = row;
     counted.count = row.count();
     SetMass(row, weights, counted);
   }

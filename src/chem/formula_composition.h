@@ -15,13 +15,15 @@ namespace chem {
 
 // One row of a formula typed as text, with its atomic mass.
 struct CountedRow {
-  std::string name;       // as listed: "C", "D", "[13C]"
-  std::string countText;  // as summed, shortest: "0.95", "12"
-  double count = 0.0;
+  FormulaRow row;            // the element or nuclide and its exact count
+  double count = 0.0;        // row.count()
   double atomicMass = 0.0;   // from the weights table, or for a nuclide from AME 2020
   float uncertainty = 0.0f;  // of atomicMass
   double rowMass = 0.0;      // atomicMass x count
   float rowVariance = 0.0f;  // (uncertainty x count)^2
+
+  std::string name() const { return row.name(); }            // "C", "D", "[13C]"
+  std::string countText() const { return row.countText(); }  // "0.95", "12"
 };
 
 // A formula's rows and charge, ready for the composition arithmetic.

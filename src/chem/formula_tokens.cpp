@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "chem/formula_tokens.h"
 
+#include <array>
 #include <cstdio>
 #include <span>
 
@@ -88,11 +89,49 @@ bool FindSpecial(std::string_view rest, Special& found) {
   return true;
 }
 
+// Every key is a capital and up to two small letters: a table indexed by
+// the letters finds one at once, which matters in a batch of formulas.
+constexpr std::size_t kSmallPlaces = 27;  // a blank or a to z
+constexpr std::size_t kKeySlots = 26 * kSmallPlaces * kSmallPlaces;
+
+std::size_t SmallPlace(char c) {
+  return c == ' ' ? 0 : IsLower(c) ? static_cast<std::size_t>(c - 'a' + 1) : kSmallPlaces;
+}
+
+// The slot of a capital and two blank or small letters; kKeySlots for none.
+std::size_t KeySlot(const char (&key)[kMaxKeyLetters]) {
+  const std::size_t second = SmallPlace(key[1]);
+  const std::size_t third = SmallPlace(key[2]);
+  if (!IsUpper(key[0]) || second == kSmallPlaces || third == kSmallPlaces) {
+    return kKeySlots;
+  }
+  return (static_cast<std::size_t>(key[0] - 'A') * kSmallPlaces + second) * kSmallPlaces + third;
+}
+
+const std::array<std::int16_t, kKeySlots>& KeysBySlot() {
+  static const std::array<std::int16_t, kKeySlots> slots = [] {
+    std::array<std::int16_t, kKeySlots> table;
+    table.fill(-1);
+    const std::span<const ElementEntry> entries = ElementEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      char key[kMaxKeyLetters];
+      entries[i].symbol.copy(key, kMaxKeyLetters);
+      const std::size_t slot = KeySlot(key);
+      if (slot < kKeySlots) {
+        table[slot] = static_cast<std::int16_t>(i);
+      }
+    }
+    return table;
+  }();
+  return slots;
+}
+
 // The key of up to three letters, blank-padded as the keys are; -1 for none.
 std::int16_t FindLetters(std::string_view letters) {
   char key[kMaxKeyLetters] = {' ', ' ', ' '};
   letters.copy(key, kMaxKeyLetters);
-  return FindKey(std::string_view(key, kMaxKeyLetters));
+  const std::size_t slot = KeySlot(key);
+  return slot < kKeySlots ? KeysBySlot()[slot] : std::int16_t{-1};
 }
 
 class Scanner {
@@ -338,10 +377,11 @@ class Scanner {
   }
 
   // Longest match first among up to three letters; D and T, deuterium and
-  // tritium, only where no key is longer.
+  // tritium, only where no key is longer. Every key is a capital and small
+  // letters, so a capital after the first letter starts the next unit.
   bool ReadSymbol() {
-    std::size_t letters = 0;
-    while (letters < kMaxKeyLetters && IsLetter(At(pos_ + letters))) {
+    std::size_t letters = 1;
+    while (letters < kMaxKeyLetters && IsLower(At(pos_ + letters))) {
       ++letters;
     }
     for (std::size_t length = letters; length > 0; --length) {

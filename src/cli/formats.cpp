@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -191,9 +192,9 @@ class JsonOutput : public FormulaOutput {
   // A whole count as an integer (12), a decimal one as the double of its text (0.95).
   static Json RowEntry(const chem::CountedRow& counted, const chem::RowResult& row) {
     Json entry;
-    entry["symbol"] = counted.name;
-    if (counted.countText.find('.') == std::string::npos) {
-      entry["count"] = static_cast<std::int64_t>(counted.count);
+    entry["symbol"] = counted.name();
+    if (counted.row.wholeCount()) {
+      entry["count"] = counted.row.scaledCount / chem::kCountScale;
     } else {
       entry["count"] = counted.count;
     }
@@ -209,7 +210,26 @@ class JsonOutput : public FormulaOutput {
   void WriteEntry(const Json& entry) {
     out_.Write(first_ ? "\n" : ",\n");
     first_ = false;
-    out_.Write(entry.dump(-1, ' ', false, Json::error_handler_t::replace));
+    out_.Write(WithoutRawControls(entry.dump(-1, ' ', false, Json::error_handler_t::replace)));
+  }
+
+  // The dump escapes C0 controls but writes DEL and the C1 controls
+  // (U+0080 to U+009F) raw, which a terminal may obey: they become \u escapes.
+  static std::string WithoutRawControls(std::string dumped) {
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(dumped[i]);
+      const bool c1 =
+          byte == 0xC2 && i + 1 < dumped.size() && static_cast<unsigned char>(dumped[i + 1]) < 0xA0;
+      if (byte != 0x7F && !c1) {
+        continue;
+      }
+      const unsigned code = c1 ? static_cast<unsigned char>(dumped[i + 1]) : byte;
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", code);
+      dumped.replace(i, c1 ? 2 : 1, escape);
+      i += 5;
+    }
+    return dumped;
   }
 
   OutputBuffer& out_;

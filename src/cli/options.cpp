@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "text/escaped.h"
 
 namespace cli {
 namespace {
@@ -55,10 +58,11 @@ constexpr const char* kHelp =
     "\n"
     "  -m, --mass           only the molar mass, e.g. 34.0147(6)\n"
     "      --tsv            a header line, then per formula: formula, molar_mass,\n"
-    "                       uncertainty, concise, error (tab-separated)\n"
+    "                       uncertainty, concise, error, charge (tab-separated)\n"
     "      --json           one JSON array with each formula's rows\n"
     "      --print          send each listing to the default printer\n"
     "  -e, --edit=FORMULA   start the form with the rows of FORMULA filled in\n"
+    "                       (whole counts of elements, no charge)\n"
     "      --weights=TABLE  the atomic weights: classic (the default) or ciaaw-2024;\n"
     "                       without it QUANTORA_WEIGHTS chooses\n";
 
@@ -67,9 +71,11 @@ constexpr const char* kHelpTail =
     "      --version        show the version and the atomic weights, and exit\n"
     "\n"
     "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
-    "a symbol or a closing bracket, (), [] and {} nest, and parts are joined by\n"
-    "\xC2\xB7, . or * with an optional coefficient: K4[Fe(CN)6]\xC2\xB7"
-    "3H2O, CaSO4.2H2O.\n"
+    "a symbol or a closing bracket and may be decimal (Fe0.95O), (), [] and {}\n"
+    "nest, and parts are joined by \xC2\xB7, . or * with a coefficient of their own:\n"
+    "K4[Fe(CN)6]\xC2\xB7"
+    "3H2O, Ca(NO3)2.4H2O. Isotopes are [13C] or D, a charge ends the\n"
+    "formula (SO4^2-, Na+, Fe(2+)), and a state suffix such as (aq) may follow.\n"
     "--tsv and --json write numbers with '.', the listing and --mass with the\n"
     "locale's decimal separator.\n"
     "\n"
@@ -122,8 +128,8 @@ const chem::WeightsTable* ChosenWeights(const char* option) {
   }
   const chem::WeightsTable* weights = chem::FindWeights(id);
   if (weights == nullptr) {
-    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName, id,
-                 ValidWeights().c_str());
+    std::fprintf(stderr, "%s: unknown weights table '%s' (valid: %s)\n", kProgramName,
+                 text::Escaped(id).c_str(), ValidWeights().c_str());
     if (option != nullptr) {
       std::fprintf(stderr, "Try '%s --help'.\n", kProgramName);
     }
@@ -191,11 +197,38 @@ Format FormatOf(int option) {
   }
 }
 
+bool TakesArgument(int value) {
+  for (const option& known : AllOptions()) {
+    if (known.name != nullptr && known.val == value) {
+      return known.has_arg == required_argument;
+    }
+  }
+  return false;
+}
+
+// getopt's complaint in its words, with the offending text escaped, since
+// getopt itself would write it raw.
+std::string OptionComplaint(char** arguments) {
+  const std::string_view given = optind > 0 ? arguments[optind - 1] : "";
+  if (given.starts_with("--")) {
+    const std::string name = text::Escaped(given.substr(0, given.find('=')));
+    if (optopt == 0) {
+      return "unrecognized option '" + text::Escaped(given) + "'";
+    }
+    return "option '" + name +
+           (TakesArgument(optopt) ? "' requires an argument" : "' doesn't allow an argument");
+  }
+  const std::string shown = text::Escaped(std::string(1, static_cast<char>(optopt)));
+  return TakesArgument(optopt) ? "option requires an argument -- '" + shown + "'"
+                               : "invalid option -- '" + shown + "'";
+}
+
 // Reads the options up to the operands. False when the program is to end
 // with `exit`: after --help or a usage error. --version is only noted, since
 // options after it may choose the table it names.
 bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit) {
   optind = 1;
+  opterr = 0;
   const std::vector<option> options = AllOptions();
   for (int option; (option = getopt_long(argc, arguments, "me:", options.data(), nullptr)) != -1;) {
     std::string message;
@@ -223,7 +256,7 @@ bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit
       exit = ExitAfterOutput();
       return false;
     } else if (const Format chosen = FormatOf(option); chosen == Format::kListing) {
-      exit = UsageError({});  // getopt has named the option
+      exit = UsageError(OptionComplaint(arguments));
       return false;
     } else if (read.format != Format::kListing && read.format != chosen) {
       exit = UsageError(std::string(FormatOption(read.format)) + " and " + FormatOption(chosen) +

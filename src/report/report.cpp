@@ -46,11 +46,12 @@ bool AdvanceOrBlank(PrintWriter& writer, std::int16_t column) {
 bool PrintFormulaRow(PrintWriter& writer, const chem::CountedRow& counted,
                      const chem::RowResult& row) {
   constexpr std::int16_t kSymbolWidth = 3;
+  const std::string name = counted.name();
   const std::int16_t padding =
-      static_cast<std::int16_t>(kSymbolWidth - static_cast<std::int16_t>(counted.name.size()));
-  return writer.Text("  ") && writer.Text(counted.name) && writer.Blanks(padding) &&
+      static_cast<std::int16_t>(kSymbolWidth - static_cast<std::int16_t>(name.size()));
+  return writer.Text("  ") && writer.Text(name) && writer.Blanks(padding) &&
          AdvanceOrBlank(writer, kCountColumn) && writer.Text(" ") &&
-         writer.Text(counted.countText) && writer.Text(" ") &&
+         writer.Text(counted.countText()) && writer.Text(" ") &&
          writer.AdvanceTo(row.percent.startColumn) && writer.Text(row.percent.text) &&
          writer.AdvanceTo(row.mass.startColumn) && writer.Line(row.mass.text);
 }

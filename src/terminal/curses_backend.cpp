@@ -27,6 +27,7 @@
 #include "terminal/glyphs.h"
 #include "terminal/input_decoder.h"
 #include "terminal/terminal_guard.h"
+#include "text/escaped.h"
 
 namespace term {
 namespace {
@@ -212,11 +213,11 @@ bool CursesTerminal::Begin(ColorDepth mostColors, std::string& error) {
   unsetenv("COLUMNS");
   screen_ = newterm(termName, out_, in_);
   if (screen_ == nullptr) {
-    error = std::string("Unknown terminal type \"") + termName + "\"";
+    error = "Unknown terminal type \"" + text::Escaped(termName) + "\"";
     return false;
   }
   if (TerminfoString("cup").empty()) {
-    error = std::string("The terminal type \"") + termName + "\" cannot move the cursor";
+    error = "The terminal type \"" + text::Escaped(termName) + "\" cannot move the cursor";
     return false;
   }
   const Capabilities capabilities = ReadCapabilities();

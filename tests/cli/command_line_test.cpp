@@ -169,5 +169,33 @@ TEST(CommandLineTest, OverlongLinesFailAloneAndReadingGoesOn) {
   EXPECT_EQ(run.err, message + message);
 }
 
+// A line that would retitle or clear the terminal reaches neither output raw.
+TEST(CommandLineTest, AHostileLineLeavesTheTerminalAsItWas) {
+  const std::string hostile =
+      "\x1b]2;owned\x07\n\x1b[2J\nH2\xC2\x9B"
+      "2J\nH2O\n";
+  for (const char* format : {"--tsv", "--json", "-m"}) {
+    SCOPED_TRACE(format);
+    const RunResult run = RunQuantora({format, "-"}, RunOptions().WithInput(hostile));
+    EXPECT_EQ(run.status, 1);
+    for (const std::string* output : {&run.out, &run.err}) {
+      EXPECT_EQ(output->find_first_of("\x1b\x07\x7f"), std::string::npos) << *output;
+      EXPECT_EQ(output->find("\xC2\x9B"), std::string::npos) << *output;
+    }
+    EXPECT_NE(run.err.find("quantora: \\x1b]2;owned\\x07: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("quantora: H2\\u009b2J: "), std::string::npos) << run.err;
+  }
+}
+
+TEST(CommandLineTest, OptionsAndTableNamesAreQuotedEscaped) {
+  const RunResult option = RunQuantora({"--fr\x1b[2J", "H2O"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err, "quantora: unrecognized option '--fr\\x1b[2J'\n" + kTryHelp);
+  const RunResult table = RunQuantora({"--weights=\x1b[2J", "H2O"});
+  EXPECT_EQ(table.status, 2);
+  EXPECT_EQ(table.err.rfind("quantora: unknown weights table '\\x1b[2J' (valid: ", 0), 0u)
+      << table.err;
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -255,6 +255,9 @@ struct Refusal {
 TEST(SpectraOptions, EveryBadInputIsAClearError) {
   const Refusal refusals[] = {
       {{"--ion=[M+Xx]+", "H2O"}, 2, "adduct '[M+Xx]+': unknown symbol \"Xx\" at column 4"},
+      {{"H2O", "--ion"}, 2, "option '--ion' requires an argument"},
+      {{"H2O", "--found"}, 2, "option '--found' requires an argument"},
+      {{"--pattern=3", "H2O"}, 2, "option '--pattern' doesn't allow an argument"},
       {{"--ion=[M+H]", "H2O"}, 2, "adduct '[M+H]': expected the charge after \"]\""},
       {{"--ion=M+H", "H2O"}, 2, "adduct 'M+H': an adduct starts with \"[\""},
       {{"--ion=[M+H]+,", "H2O"}, 2, "adduct '': an adduct starts with"},

@@ -260,9 +260,12 @@ TEST_F(TerminalE2eTmux, UnusableTerminalTypeIsReportedAndChangesNothing) {
     const char* term;
     const char* message;
   };
-  constexpr Case kCases[] = {{"no-such-terminal", "Unknown terminal type \"no-such-terminal\""},
-                             {"", "TERM is not set"},
-                             {"dumb", "The terminal type \"dumb\" cannot move the cursor"}};
+  constexpr Case kCases[] = {
+      {"no-such-terminal", "Unknown terminal type \"no-such-terminal\""},
+      {"", "TERM is not set"},
+      {"dumb", "The terminal type \"dumb\" cannot move the cursor"},
+      // A name that would clear the screen is quoted escaped.
+      {"\"$(printf 'no\\033[2Jsuch')\"", "Unknown terminal type \"no\\x1b[2Jsuch\""}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
     DemoPane pane(OnTerminal(c.term));
