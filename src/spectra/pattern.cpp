@@ -16,6 +16,8 @@ namespace {
 
 // More atoms of one kind than this would make IsoSpec's tables too large to be of use.
 constexpr double kMaxAtomsPerElement = 1.0e6;
+// The most isotopologues the fine structure keeps (about 100 bytes each).
+constexpr std::int64_t kMaxKeptIsotopologues = 2'000'000;
 // Isotopologues below this share of the threshold are left out of summed peaks.
 constexpr double kSummedPeakMargin = 1.0e-3;
 
@@ -93,7 +95,19 @@ class PatternBuilder {
         MakeIso(), separate ? threshold : threshold * kSummedPeakMargin, false);
     std::vector<int> signature(isotopeCount_);
     std::vector<PeakSums> peaks;
+    // The fine structure keeps every isotopologue until the end; the coarse
+    // pattern only its sums per nominal mass.
+    const std::int64_t limit = request_.fine
+                                   ? std::min(request_.isotopologueLimit, kMaxKeptIsotopologues)
+                                   : request_.isotopologueLimit;
+    std::int64_t visited = 0;
     while (generator.advanceToNextConfiguration()) {
+      if (++visited > limit) {
+        Pattern refused;
+        refused.error = "the pattern has more than " + std::to_string(limit) +
+                        " isotopologues above the threshold; raise --threshold";
+        return refused;
+      }
       generator.get_conf_signature(signature.data());
       PeakSums& sums = SumsFor(peaks, signature, separate);
       const double probability = generator.prob();

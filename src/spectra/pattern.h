@@ -13,6 +13,10 @@ struct PatternRequest {
   bool fine = false;               // each isotopologue (or merged within resolution) apart
   double thresholdPercent = 0.01;  // of the highest peak; 0 < threshold <= 100
   double resolution = 0.0;         // m/dm for merging the fine structure; 0 merges nothing
+  // The most isotopologues walked before the pattern is refused, so that a
+  // huge molecule ends with a message rather than running for hours (BSA to
+  // 0.01 % walks 2.7 million); the fine structure keeps at most 2 million.
+  std::int64_t isotopologueLimit = 50'000'000;
 };
 
 struct Peak {

@@ -305,6 +305,24 @@ TEST(IsotopePattern, Refusals) {
   }
 }
 
+TEST(IsotopePattern, AHugeMoleculeIsRefusedRatherThanRunningForHours) {
+  const Composition albumin = Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
+  PatternRequest request;
+  request.isotopologueLimit = 1000;
+  const spectra::Pattern coarse = spectra::IsotopePattern(albumin, request);
+  EXPECT_FALSE(coarse.ok());
+  EXPECT_NE(coarse.error.find("more than 1000 isotopologues above the threshold"),
+            std::string::npos)
+      << coarse.error;
+  request.fine = true;
+  EXPECT_FALSE(spectra::IsotopePattern(albumin, request).ok());
+  // Within the limit the same molecule has its pattern.
+  request.fine = false;
+  request.thresholdPercent = 10.0;
+  request.isotopologueLimit = 1000000;
+  EXPECT_TRUE(spectra::IsotopePattern(albumin, request).ok());
+}
+
 TEST(PatternInput, FractionsNormalisedPerElement) {
   std::vector<PatternElement> elements;
   std::string error;
