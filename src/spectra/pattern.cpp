@@ -16,6 +16,9 @@ namespace {
 
 // More atoms of one kind than this would make IsoSpec's tables too large to be of use.
 constexpr double kMaxAtomsPerElement = 1.0e6;
+// The most combinations of one element's isotopes that IsoSpec may tabulate
+// (some 60 bytes each); Sn20 needs about 1.7 million at the default threshold.
+constexpr double kMaxElementCombinations = 1.0e7;
 // The most isotopologues the fine structure keeps (about 100 bytes each).
 constexpr std::int64_t kMaxKeptIsotopologues = 2'000'000;
 // Isotopologues below this share of the threshold are left out of summed peaks.
@@ -78,6 +81,37 @@ struct PeakSums {
   std::size_t slot = 0;  // where its weighted atoms start in the builder's store
 };
 
+// An upper estimate of how many combinations of one element's isotopes lie
+// above `threshold` relative to the most likely one, which IsoSpec tabulates
+// before it yields the first isotopologue: the lattice points of the
+// ellipsoid where the multinomial's log-probability falls by ln(1/threshold),
+// each minor isotope's semi-axis r sqrt(n p) taken as at least 1, and never
+// more than all C(n + d, d) combinations.
+double EstimatedCombinations(const ElementView& element, double threshold) {
+  if (element.isotopes < 2) {
+    return 1.0;
+  }
+  const auto dimensions = static_cast<double>(element.isotopes - 1);
+  const double radius = std::sqrt(2.0 * std::log(1.0 / threshold));
+  const double n = element.count;
+  std::size_t major = 0;
+  for (std::size_t i = 1; i < element.isotopes; ++i) {
+    if (element.fractions[i] > element.fractions[major]) {
+      major = i;
+    }
+  }
+  // The volume of the unit ball in d dimensions, then its semi-axes, in logarithms.
+  double logVolume = dimensions / 2.0 * std::log(M_PI) - std::lgamma(dimensions / 2.0 + 1.0);
+  for (std::size_t i = 0; i < element.isotopes; ++i) {
+    if (i != major) {
+      logVolume += std::log(std::max(1.0, radius * std::sqrt(n * element.fractions[i])));
+    }
+  }
+  const double logAll =
+      std::lgamma(n + dimensions + 1.0) - std::lgamma(n + 1.0) - std::lgamma(dimensions + 1.0);
+  return std::exp(std::min(logVolume, logAll));
+}
+
 class PatternBuilder {
  public:
   PatternBuilder(const std::vector<ElementView>& elements, std::int32_t charge,
@@ -91,8 +125,17 @@ class PatternBuilder {
   Pattern Build() {
     const bool separate = request_.fine && !(request_.resolution > 0.0);
     const double threshold = request_.thresholdPercent / 100.0;
-    IsoSpec::IsoThresholdGenerator generator(
-        MakeIso(), separate ? threshold : threshold * kSummedPeakMargin, false);
+    const double walked = separate ? threshold : threshold * kSummedPeakMargin;
+    for (const ElementView& element : elements_) {
+      if (EstimatedCombinations(element, walked) > kMaxElementCombinations) {
+        Pattern refused;
+        refused.error =
+            "the isotopes of one element make more than 10 million combinations above the "
+            "threshold; raise --threshold";
+        return refused;
+      }
+    }
+    IsoSpec::IsoThresholdGenerator generator(MakeIso(), walked, false);
     std::vector<int> signature(isotopeCount_);
     std::vector<PeakSums> peaks;
     // The fine structure keeps every isotopologue until the end; the coarse

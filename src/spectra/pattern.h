@@ -16,7 +16,7 @@ struct PatternRequest {
   // The most isotopologues walked before the pattern is refused, so that a
   // huge molecule ends with a message rather than running for hours (BSA to
   // 0.01 % walks 2.7 million); the fine structure keeps at most 2 million.
-  std::int64_t isotopologueLimit = 50'000'000;
+  std::int64_t isotopologueLimit = 20'000'000;
 };
 
 struct Peak {

@@ -323,6 +323,19 @@ TEST(IsotopePattern, AHugeMoleculeIsRefusedRatherThanRunningForHours) {
   EXPECT_TRUE(spectra::IsotopePattern(albumin, request).ok());
 }
 
+// IsoSpec tabulates each element's isotope combinations first: Sn100 would
+// need some 10^9 of them (gigabytes, minutes), Sn20 1.7 million.
+TEST(IsotopePattern, AnElementOfTooManyCombinationsIsRefusedAtOnce) {
+  const spectra::Pattern huge = spectra::IsotopePattern(Make({{"Sn", 100}}), PatternRequest{});
+  EXPECT_FALSE(huge.ok());
+  EXPECT_NE(huge.error.find("more than 10 million combinations"), std::string::npos) << huge.error;
+  PatternRequest coarse;
+  coarse.thresholdPercent = 10.0;
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"Sn", 20}}), coarse).ok());
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"Sn", 1}, {"Cl", 4}}), PatternRequest{}).ok());
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"C", 100000}}), coarse).ok());
+}
+
 TEST(PatternInput, FractionsNormalisedPerElement) {
   std::vector<PatternElement> elements;
   std::string error;
