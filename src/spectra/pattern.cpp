@@ -102,7 +102,8 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
     }
   }
   // The volume of the unit ball in d dimensions, then its semi-axes, in logarithms.
-  double logVolume = dimensions / 2.0 * std::log(std::numbers::pi) - std::lgamma(dimensions / 2.0 + 1.0);
+  double logVolume =
+      dimensions / 2.0 * std::log(std::numbers::pi) - std::lgamma(dimensions / 2.0 + 1.0);
   for (std::size_t i = 0; i < element.isotopes; ++i) {
     if (i != major) {
       logVolume += std::log(std::max(1.0, radius * std::sqrt(n * element.fractions[i])));
