@@ -92,9 +92,17 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
   if (element.isotopes < 2) {
     return 1.0;
   }
+  // C(n + d, d) in steps; most elements stop here, below the limit.
   const auto dimensions = static_cast<double>(element.isotopes - 1);
-  const double radius = std::sqrt(2.0 * std::log(1.0 / threshold));
   const double n = element.count;
+  double all = 1.0;
+  for (std::size_t k = 1; k < element.isotopes && all <= kMaxElementCombinations; ++k) {
+    all = all * (n + static_cast<double>(k)) / static_cast<double>(k);
+  }
+  if (all <= kMaxElementCombinations) {
+    return all;
+  }
+  const double radius = std::sqrt(2.0 * std::log(1.0 / threshold));
   std::size_t major = 0;
   for (std::size_t i = 1; i < element.isotopes; ++i) {
     if (element.fractions[i] > element.fractions[major]) {
