@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev googletes
   libgmock-dev libbenchmark-dev tmux cups-daemon cups-client cups-core-drivers locales
   clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db groff-base
   nlohmann-json3-dev hyperfine python3-periodictable time strace bash-completion
-  xvfb xterm imagemagick x11-utils fonts-dejavu-core)
+  xvfb xterm imagemagick x11-utils fonts-dejavu-core libisospec++-dev python3-isospec
+  python3-cffi)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -95,6 +95,11 @@ fi
 # build's quantora, --print beside that build's.
 "$(dirname "$0")/print_bench.sh" "$build_dir" "${PRINT_BASELINE:-}" >>"$rows"
 
+# Isotope patterns beside isotopic-distribution (npm) and python3-isospec,
+# the BSA pattern and the m/z batch; there the floor column holds the other
+# tool's figure (for the m/z batch, --tsv alone).
+"$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
 while IFS=$'\t' read -r figure value floor ratio target verdict; do

@@ -5,7 +5,8 @@
 # those of the layers (a folder, or one header of it) that its rule names
 # below; files at the top of SOURCE_DIR (main.cpp) may include every layer. A
 # folder without a rule is refused too, so that a new layer states its place.
-# The curses and cups headers belong to the terminal and printer layers alone.
+# The curses, cups and IsoSpec headers belong to the terminal, printer and
+# spectra layers alone.
 # On success STAMP, when given, is touched; otherwise the script fails with one
 # line per offending include.
 
@@ -17,10 +18,12 @@ set(LAYER_printer text)
 set(LAYER_report chem printer text)
 set(LAYER_mainform chem toolkit report printer/printer.h about text)
 set(LAYER_about chem toolkit report printer/printer.h text)
-set(LAYER_cli chem report printer text)
+set(LAYER_spectra chem)
+set(LAYER_cli chem report printer text spectra)
 
 set(SYSTEM_terminal "curses.h;ncurses.h;ncursesw/;term.h")
 set(SYSTEM_printer "cups/")
+set(SYSTEM_spectra "IsoSpec++/")
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "CheckLayers: SOURCE_DIR '${SOURCE_DIR}' is not a folder")
@@ -29,7 +32,7 @@ endif()
 # The owner of a system header that one layer alone may include, or "".
 function(system_header_owner header result)
   set(owner "")
-  foreach(layer terminal printer)
+  foreach(layer terminal printer spectra)
     foreach(prefix IN LISTS SYSTEM_${layer})
       string(FIND "${header}" "${prefix}" at)
       if(at EQUAL 0)

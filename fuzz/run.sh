@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs each fuzz target in BUILD_DIR/fuzz for SECONDS seconds with a fresh
-# corpus in a temporary directory; exits non-zero when any target fails.
+# corpus in a temporary directory, seeded from fuzz/seeds/NAME where there is
+# one; exits non-zero when any target fails.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 BUILD_DIR SECONDS" >&2
@@ -18,6 +19,11 @@ for target in "$fuzz_dir"/fuzz_*; do
   found=1
   name="$(basename "$target")"
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
+  # A target with seeds in fuzz/seeds/NAME starts from them (fuzz_adduct: a few ions).
+  seeds="$(dirname "$0")/seeds/$name"
+  if [ -d "$seeds" ]; then
+    cp "$seeds"/* "$work/$name/corpus/"
+  fi
   echo "== $name for ${seconds}s"
   if "$target" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then

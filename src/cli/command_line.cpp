@@ -15,6 +15,7 @@
 #include "cli/formats.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "cli/spectra_outputs.h"
 #include "printer/process_printer.h"
 #include "text/escaped.h"
 
@@ -46,7 +47,14 @@ class Evaluator {
         stdoutPrinter_(out_),
         weights_(*invocation.weights),
         keepOrder_(isatty(STDOUT_FILENO) == 1) {
-    output_ = MakeOutput(invocation.format);
+    if (invocation.spectra.Any() || invocation.format == Format::kJson) {
+      analyser_ = std::make_unique<SpectraAnalyser>(invocation.spectra, weights_,
+                                                    invocation.format != Format::kTsv);
+      jsonFields_ = MakeSpectraJsonFields(*analyser_);
+    }
+    fillRows_ = !invocation.spectra.Any() || invocation.format == Format::kJson;
+    output_ = invocation.spectra.Any() ? MakeSpectraOutput(invocation.format)
+                                       : MakeOutput(invocation.format);
   }
 
   int Run(const Invocation& invocation) {
@@ -74,6 +82,22 @@ class Evaluator {
   }
 
  private:
+  // The outputs of exact masses, ions, patterns and analyses; JSON entries
+  // gain their fields.
+  std::unique_ptr<FormulaOutput> MakeSpectraOutput(Format format) {
+    const char decimalChar = LocaleDecimalChar();
+    if (analyser_->request().report) {
+      return MakeSpectraReport(out_, *analyser_, decimalChar);
+    }
+    if (format == Format::kTsv) {
+      return MakeSpectraTsv(out_, *analyser_);
+    }
+    if (format == Format::kJson) {
+      return MakeOutput(format);
+    }
+    return MakeSpectraListing(out_, *analyser_, decimalChar, keepOrder_);
+  }
+
   std::unique_ptr<FormulaOutput> MakeOutput(Format format) {
     const char decimalChar = LocaleDecimalChar();
     switch (format) {
@@ -82,7 +106,7 @@ class Evaluator {
       case Format::kTsv:
         return MakeTsvOutput(out_, weights_);
       case Format::kJson:
-        return MakeJsonOutput(out_, weights_);
+        return MakeJsonOutput(out_, weights_, jsonFields_.get());
       case Format::kPrint:
         cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
         cupsPrinter_->StartBatch(printer::ProcessPrinter::kBatchBudget);
@@ -107,12 +131,16 @@ class Evaluator {
   void Evaluate(std::string_view formula) {
     const chem::ParsedFormula& parsed = parser_.Parse(formula);
     if (!parsed.ok()) {
-      anyFailed_ = true;
-      output_->Failure(formula, parsed.error);
-      Report(text::Escaped(formula) + ": " + parsed.error.message);
+      Fail(formula, parsed.error);
       return;
     }
-    chem::FillComposition(parsed, weights_, composition_);
+    if (std::string error; analyser_ && !analyser_->Analyse(parsed, error)) {
+      Fail(formula, chem::FormulaError{error, 0});
+      return;
+    }
+    if (fillRows_) {
+      chem::FillComposition(parsed, weights_, composition_);
+    }
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     if (!output_->Result(formula, composition_) && !out_.failed()) {
       anyFailed_ = true;
@@ -120,6 +148,27 @@ class Evaluator {
                                            ? ": not printed, since an earlier print failed"
                                            : ": there was a problem printing to your printer"));
     }
+    if (analyser_ && !analyser_->Last()->beyondTolerance.empty()) {
+      ReportBeyondTolerance(formula, analyser_->Last()->beyondTolerance);
+    }
+  }
+
+  void Fail(std::string_view formula, const chem::FormulaError& error) {
+    if (analyser_) {
+      analyser_->Forget();
+    }
+    anyFailed_ = true;
+    output_->Failure(formula, error);
+    Report(text::Escaped(formula) + ": " + error.message);
+  }
+
+  void ReportBeyondTolerance(std::string_view formula, const std::vector<std::string>& symbols) {
+    anyFailed_ = true;
+    std::string named;
+    for (const std::string& symbol : symbols) {
+      named += (named.empty() ? "" : ", ") + symbol;
+    }
+    Report(text::Escaped(formula) + ": the found " + named + " lies beyond the tolerance");
   }
 
   // On a terminal, what stdout holds goes out first, so that messages and
@@ -136,10 +185,14 @@ class Evaluator {
   BufferPrinter stdoutPrinter_;
   const chem::WeightsTable& weights_;
   std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
+  std::unique_ptr<SpectraAnalyser> analyser_;
+  std::unique_ptr<JsonEntryFields> jsonFields_;
   std::unique_ptr<FormulaOutput> output_;
   chem::FormulaParser parser_;
   chem::FormulaComposition composition_;
   bool keepOrder_;
+  // The spectra outputs but JSON need no rows with their average masses.
+  bool fillRows_ = true;
   bool anyFailed_ = false;
   int readError_ = 0;
 };

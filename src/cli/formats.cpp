@@ -141,8 +141,8 @@ class JsonOutput : public FormulaOutput {
  public:
   using Json = nlohmann::ordered_json;
 
-  JsonOutput(OutputBuffer& out, const chem::WeightsTable& weights)
-      : out_(out), weights_(weights.name) {}
+  JsonOutput(OutputBuffer& out, const chem::WeightsTable& weights, const JsonEntryFields* extra)
+      : out_(out), weights_(weights.name), extra_(extra) {}
 
   void Begin() override { out_.Write("["); }
   void End() override { out_.Write(first_ ? "]\n" : "\n]\n"); }
@@ -164,6 +164,9 @@ class JsonOutput : public FormulaOutput {
     entry["state"] = composition.state.empty() ? Json(nullptr) : Json(composition.state);
     entry["error"] = nullptr;
     entry["weights"] = weights_;
+    if (extra_ != nullptr) {
+      extra_->AddTo(entry, false);
+    }
     WriteEntry(entry);
     return true;
   }
@@ -179,6 +182,9 @@ class JsonOutput : public FormulaOutput {
     entry["state"] = nullptr;
     entry["error"] = error.message;
     entry["weights"] = weights_;
+    if (extra_ != nullptr) {
+      extra_->AddTo(entry, true);
+    }
     WriteEntry(entry);
   }
 
@@ -228,6 +234,7 @@ class JsonOutput : public FormulaOutput {
 
   OutputBuffer& out_;
   std::string_view weights_;
+  const JsonEntryFields* extra_;
   bool first_ = true;
 };
 
@@ -246,9 +253,9 @@ std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::Weig
   return std::make_unique<TsvOutput>(out, weights);
 }
 
-std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out,
-                                              const chem::WeightsTable& weights) {
-  return std::make_unique<JsonOutput>(out, weights);
+std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights,
+                                              const JsonEntryFields* extra) {
+  return std::make_unique<JsonOutput>(out, weights, extra);
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "chem/formula.h"
@@ -25,6 +26,14 @@ class FormulaOutput {
   virtual void End() {}
 };
 
+// Fields that each JSON entry gains after its own, for the formula just
+// given to Result or Failure (Failure: the fields hold null).
+class JsonEntryFields {
+ public:
+  virtual ~JsonEntryFields() = default;
+  virtual void AddTo(nlohmann::ordered_json& entry, bool failed) const = 0;
+};
+
 // The listing that the Print button sends, one document per formula; a table
 // of atomic weights other than the built-in one is named in its last line.
 std::unique_ptr<FormulaOutput> MakeListingOutput(printer::Printer& out, char decimalChar,
@@ -35,6 +44,7 @@ std::unique_ptr<FormulaOutput> MakeMassOutput(OutputBuffer& out, char decimalCha
 // charges as numbers. TSV names a table other than the built-in one in a
 // comment line before its header, JSON names the table in every entry.
 std::unique_ptr<FormulaOutput> MakeTsvOutput(OutputBuffer& out, const chem::WeightsTable& weights);
-std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights);
+std::unique_ptr<FormulaOutput> MakeJsonOutput(OutputBuffer& out, const chem::WeightsTable& weights,
+                                              const JsonEntryFields* extra = nullptr);
 
 }  // namespace cli

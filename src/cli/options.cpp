@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/escaped.h"
 
@@ -36,8 +37,15 @@ constexpr option kOptions[] = {
     {"weights", required_argument, nullptr, kWeightsOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
 };
+
+// The options above, those of the exact masses and analyses, and the end mark.
+std::vector<option> AllOptions() {
+  std::vector<option> all(std::begin(kOptions), std::end(kOptions));
+  all.insert(all.end(), std::begin(kSpectraLongOptions), std::end(kSpectraLongOptions));
+  all.push_back({nullptr, 0, nullptr, 0});
+  return all;
+}
 
 constexpr const char* kHelp =
     "Usage: quantora [OPTION]... [FORMULA]...\n"
@@ -57,7 +65,9 @@ constexpr const char* kHelp =
     "  -e, --edit=FORMULA   start the form with the rows of FORMULA filled in\n"
     "                       (whole counts of elements, no charge)\n"
     "      --weights=TABLE  the atomic weights: classic (the default) or ciaaw-2024;\n"
-    "                       without it QUANTORA_WEIGHTS chooses\n"
+    "                       without it QUANTORA_WEIGHTS chooses\n";
+
+constexpr const char* kHelpTail =
     "      --help           show this help and exit\n"
     "      --version        show the version and the atomic weights, and exit\n"
     "\n"
@@ -149,6 +159,14 @@ std::string CheckCombination(const Invocation& invocation, bool edit) {
   if (edit && invocation.format != Format::kListing) {
     return std::string("--edit cannot be combined with ") + FormatOption(invocation.format);
   }
+  if (edit && invocation.spectra.Any()) {
+    return "--edit cannot be combined with --ion, --pattern, --ea, --found or --report";
+  }
+  if (std::string spectra =
+          CheckSpectraRequest(invocation.spectra, FormatOption(invocation.format));
+      !spectra.empty()) {
+    return spectra;
+  }
   if (edit && !invocation.formulas.empty()) {
     return "--edit takes its one FORMULA and no others";
   }
@@ -162,6 +180,7 @@ struct OptionsRead {
   std::string_view editFormula;
   bool version = false;
   const char* weights = nullptr;  // the --weights argument; null without one
+  SpectraRequest spectra;
 };
 
 Format FormatOf(int option) {
@@ -180,7 +199,7 @@ Format FormatOf(int option) {
 }
 
 bool TakesArgument(int value) {
-  for (const option& known : kOptions) {
+  for (const option& known : AllOptions()) {
     if (known.name != nullptr && known.val == value) {
       return known.has_arg == required_argument;
     }
@@ -211,8 +230,15 @@ std::string OptionComplaint(char** arguments) {
 bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit) {
   optind = 1;
   opterr = 0;
-  for (int option; (option = getopt_long(argc, arguments, "me:", kOptions, nullptr)) != -1;) {
-    if (option == 'e') {
+  const std::vector<option> options = AllOptions();
+  for (int option; (option = getopt_long(argc, arguments, "me:", options.data(), nullptr)) != -1;) {
+    std::string message;
+    if (IsSpectraOption(option)) {
+      if (!ReadSpectraOption(option, optarg, read.spectra, message)) {
+        exit = UsageError(message);
+        return false;
+      }
+    } else if (option == 'e') {
       if (read.edit) {
         exit = UsageError("--edit takes its one FORMULA and no others");
         return false;
@@ -226,6 +252,8 @@ bool ReadOptions(int argc, char** arguments, OptionsRead& read, Invocation& exit
     } else if (option == kHelpOption) {
       IgnoreBrokenPipe();
       std::fputs(kHelp, stdout);
+      std::fputs(kSpectraHelp, stdout);
+      std::fputs(kHelpTail, stdout);
       exit = ExitAfterOutput();
       return false;
     } else if (const Format chosen = FormatOf(option); chosen == Format::kListing) {
@@ -260,7 +288,7 @@ Invocation WithOperands(Invocation invocation, bool edit, bool stdinIsTerminal) 
   }
   if (invocation.formulas.empty() && stdinIsTerminal) {
     // Only the table chosen: the form, with that table.
-    if (invocation.format == Format::kListing) {
+    if (invocation.format == Format::kListing && !invocation.spectra.Any()) {
       invocation.action = Action::kForm;
       return invocation;
     }
@@ -296,6 +324,7 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
     return PrintVersion(*invocation.weights);
   }
   invocation.format = read.format;
+  invocation.spectra = std::move(read.spectra);
   invocation.editFormula = read.editFormula;
   for (int i = argc > 1 ? optind : argc; i < argc; ++i) {
     invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);

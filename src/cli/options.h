@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chem/weights.h"
+#include "cli/spectra_options.h"
 
 namespace cli {
 
@@ -26,6 +27,7 @@ struct Invocation {
   // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the
   // built-in one. Never null but for kExit.
   const chem::WeightsTable* weights = nullptr;
+  SpectraRequest spectra;  // exact masses, ions, patterns and analyses
 };
 
 inline constexpr int kUsageStatus = 2;

@@ -42,6 +42,14 @@ cases=(
   'cli/cli.cpp|#include "report/report.h"|ok'
   'cli/cli.cpp|#include "toolkit/form.h"|cli may not include "toolkit/form.h"'
   'cli/cli.cpp|#include "../toolkit/form.h"|climbs out of its folder'
+  'spectra/pattern.cpp|#include <IsoSpec++/isoSpec++.h>|ok'
+  'spectra/pattern.cpp|#include "chem/nuclides.h"|ok'
+  'spectra/pattern.cpp|#include "cli/options.h"|spectra may not include "cli/options.h" (it may include chem)'
+  'spectra/pattern.cpp|#include "report/report.h"|spectra may not include'
+  'cli/cli.cpp|#include "spectra/pattern.h"|ok'
+  'cli/cli.cpp|#include <IsoSpec++/isoSpec++.h>|cli may not include <IsoSpec++/isoSpec++.h> (only spectra may)'
+  'chem/format.cpp|#include "spectra/pattern.h"|chem may not include'
+  'mainform/display_form.cpp|#include "spectra/pattern.h"|mainform may not include'
   'main.cpp|#include "terminal/curses_backend.h"|ok'
   'plugins/plugin.cpp|#include "chem/format.h"|the folder plugins has no rule'
 )
@@ -51,7 +59,7 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r file include verdict <<<"$entry"
   tree="$work/tree"
   rm -rf "$tree"
-  for layer in chem toolkit terminal printer report mainform about cli; do
+  for layer in chem toolkit terminal printer report spectra mainform about cli; do
     mkdir -p "$tree/$layer"
     echo '#pragma once' >"$tree/$layer/empty.h"
   done

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chem/formula.h"
+#include "spectra/adduct.h"
+#include "spectra/composition.h"
+
+namespace cli {
+
+// The atoms of a parsed formula (its groups and residues expanded by the
+// parser) and its charge, as the spectra layer counts them.
+void CompositionOf(const chem::ParsedFormula& parsed, spectra::Composition& composition);
+
+// An adduct of --ion with the formulas of its terms read by the formula
+// parser. False, with `error` naming the adduct and the column, when it
+// cannot be read.
+bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "spectra/composition.h"
+
+namespace spectra {
+
+// The monoisotopic mass of a molecule or ion in u: each natural element at
+// its most abundant isotope, each nuclide at its own mass (AME 2020), less
+// `charge` electron masses. The standard uncertainty adds linearly within a
+// nuclide (count times its uncertainty) and in quadrature between nuclides
+// and the electrons. The nominal mass sums the mass numbers.
+struct ExactMass {
+  double mass = 0.0;
+  float uncertainty = 0.0f;
+  double nominal = 0.0;
+  std::string error;  // empty on success; else why there is no such mass
+  bool ok() const { return error.empty(); }
+};
+ExactMass MonoisotopicMass(const Composition& composition);
+
+// m/z of the ion: its mass over |charge| (the mass itself when neutral).
+struct MassToCharge {
+  double mz = 0.0;
+  float uncertainty = 0.0f;
+};
+MassToCharge MassToChargeOf(const ExactMass& mass, std::int32_t charge);
+
+}  // namespace spectra

@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+#include "spectra/pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "reference_data.h"
+
+namespace {
+
+using spectra::Composition;
+using spectra::PatternElement;
+using spectra::PatternRequest;
+
+Composition Make(std::initializer_list<std::pair<const char*, double>> atoms) {
+  Composition composition;
+  for (const auto& [symbol, count] : atoms) {
+    composition.Add(symbol, 0, count);
+  }
+  return composition;
+}
+
+struct Molecule {
+  const char* name;
+  Composition composition;
+};
+
+std::vector<Molecule> Molecules() {
+  return {
+      {"C10H13NO2", Make({{"C", 10}, {"H", 13}, {"N", 1}, {"O", 2}})},
+      {"C8H10N4O2", Make({{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}})},
+      {"CH2Cl2", Make({{"C", 1}, {"H", 2}, {"Cl", 2}})},
+      {"C6H5BrS", Make({{"C", 6}, {"H", 5}, {"Br", 1}, {"S", 1}})},
+      {"SnCl4", Make({{"Sn", 1}, {"Cl", 4}})},
+  };
+}
+
+// python3-isospec fed the same masses and fractions: each isotopologue at a
+// relative threshold, as "mass probability nominal" lines.
+std::string PythonIsotopologues(const std::vector<PatternElement>& elements, double threshold) {
+  std::ostringstream script;
+  script.precision(17);
+  script << "import IsoSpecPy\n"
+         << "counts = [";
+  for (const PatternElement& e : elements) {
+    script << e.count << ",";
+  }
+  script << "]\nmasses = [";
+  for (const PatternElement& e : elements) {
+    script << "[";
+    for (double m : e.masses)
+      script << m << ",";
+    script << "],";
+  }
+  script << "]\nprobs = [";
+  for (const PatternElement& e : elements) {
+    script << "[";
+    for (double p : e.fractions)
+      script << p << ",";
+    script << "],";
+  }
+  script << "]\nnumbers = [";
+  for (const PatternElement& e : elements) {
+    script << "[";
+    for (int a : e.massNumbers)
+      script << a << ",";
+    script << "],";
+  }
+  script << "]\n"
+         << "it = IsoSpecPy.IsoThreshold(" << threshold
+         << ", absolute=False, atomCounts=counts, isotopeMasses=masses,"
+            " isotopeProbabilities=probs, get_confs=True)\n"
+         << "for mass, prob, conf in it:\n"
+         << "    nominal = sum(k * a for ks, As in zip(conf, numbers) for k, a in zip(ks, As))\n"
+         << "    print(repr(mass), repr(prob), nominal)\n";
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("isospec_check_" + std::to_string(getpid()) + ".py");
+  std::ofstream(path) << script.str();
+  std::string output;
+  if (FILE* pipe = popen(("/usr/bin/python3 " + path.string()).c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    pclose(pipe);
+  }
+  std::filesystem::remove(path);
+  return output;
+}
+
+struct Isotopologue {
+  double mass;
+  double probability;
+  double nominal;
+};
+
+std::vector<Isotopologue> Parsed(const std::string& text) {
+  std::vector<Isotopologue> result;
+  std::istringstream in(text);
+  for (Isotopologue i; in >> i.mass >> i.probability >> i.nominal;) {
+    result.push_back(i);
+  }
+  return result;
+}
+
+TEST(IsotopePattern, FineStructureEqualsPythonIsoSpec) {
+  for (const Molecule& molecule : Molecules()) {
+    SCOPED_TRACE(molecule.name);
+    std::vector<PatternElement> elements;
+    std::string error;
+    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    const double threshold = 1e-6;
+    std::vector<Isotopologue> reference = Parsed(PythonIsotopologues(elements, threshold));
+    ASSERT_GT(reference.size(), 3u) << "python3-isospec gave nothing";
+    PatternRequest request;
+    request.fine = true;
+    request.thresholdPercent = threshold * 100.0;
+    const spectra::Pattern pattern = spectra::IsotopePattern(molecule.composition, request);
+    ASSERT_TRUE(pattern.ok()) << pattern.error;
+    ASSERT_EQ(pattern.peaks.size(), reference.size());
+    std::sort(reference.begin(), reference.end(),
+              [](const Isotopologue& a, const Isotopologue& b) { return a.mass < b.mass; });
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      EXPECT_NEAR(pattern.peaks[i].mz, reference[i].mass, 1e-9);
+      EXPECT_NEAR(pattern.peaks[i].fraction, reference[i].probability, 1e-9);
+    }
+  }
+}
+
+TEST(IsotopePattern, CoarsePeaksEqualPythonIsoSpecSummedByNominalMass) {
+  for (const Molecule& molecule : Molecules()) {
+    SCOPED_TRACE(molecule.name);
+    std::vector<PatternElement> elements;
+    std::string error;
+    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    std::map<double, std::pair<double, double>> bins;  // nominal -> probability, mass x probability
+    for (const Isotopologue& i : Parsed(PythonIsotopologues(elements, 1e-14))) {
+      bins[i.nominal].first += i.probability;
+      bins[i.nominal].second += i.probability * i.mass;
+    }
+    double top = 0.0;
+    for (const auto& [nominal, sums] : bins) {
+      top = std::max(top, sums.first);
+    }
+    PatternRequest request;
+    request.thresholdPercent = 1e-6;
+    const spectra::Pattern pattern = spectra::IsotopePattern(molecule.composition, request);
+    ASSERT_TRUE(pattern.ok()) << pattern.error;
+    std::size_t compared = 0;
+    for (const spectra::Peak& peak : pattern.peaks) {
+      const auto bin = bins.find(peak.nominal);
+      ASSERT_NE(bin, bins.end()) << peak.nominal;
+      EXPECT_NEAR(peak.fraction, bin->second.first, 1e-9) << peak.nominal;
+      if (peak.fraction > 1e-6) {  // the mean of a far tail peak rests on a few isotopologues
+        EXPECT_NEAR(peak.mz, bin->second.second / bin->second.first, 1e-6) << peak.nominal;
+      }
+      EXPECT_NEAR(peak.relative, 100.0 * bin->second.first / top, 1e-7) << peak.nominal;
+      ++compared;
+    }
+    EXPECT_GE(compared, 3u);
+  }
+}
+
+// The fractions of one element with fraction `varied` moved by `delta` and
+// the others rescaled so that they still sum to 1.
+std::vector<PatternElement> Varied(std::vector<PatternElement> elements, std::size_t element,
+                                   std::size_t varied, double delta) {
+  std::vector<double>& p = elements[element].fractions;
+  const double scale = (1.0 - p[varied] - delta) / (1.0 - p[varied]);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    p[i] = i == varied ? p[i] + delta : p[i] * scale;
+  }
+  return elements;
+}
+
+double RelativeAt(const spectra::Pattern& pattern, double nominal) {
+  for (const spectra::Peak& peak : pattern.peaks) {
+    if (peak.nominal == nominal) {
+      return peak.relative;
+    }
+  }
+  ADD_FAILURE() << "no peak at " << nominal;
+  return 0.0;
+}
+
+TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
+  for (const Molecule& molecule : Molecules()) {
+    SCOPED_TRACE(molecule.name);
+    std::vector<PatternElement> elements;
+    std::string error;
+    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    // Peaks down to 0.001 %, their sums complete: isotopologues down to 1e-11 of the highest.
+    PatternRequest request;
+    request.thresholdPercent = 1e-6;
+    spectra::Pattern pattern = spectra::PatternOf(elements, 0, request);
+    std::erase_if(pattern.peaks, [](const spectra::Peak& peak) { return peak.relative < 1e-3; });
+    std::vector<double> variance(pattern.peaks.size(), 0.0);
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      const std::size_t isotopes = elements[e].fractions.size();
+      const std::size_t variables = isotopes == 2 ? 1 : (isotopes == 1 ? 0 : isotopes);
+      for (std::size_t v = 0; v < variables; ++v) {
+        double u = elements[e].uncertainties[v];
+        if (isotopes == 2) {
+          u = std::max(u, elements[e].uncertainties[1]);
+        }
+        const double delta = elements[e].fractions[v] * 1e-4;
+        const spectra::Pattern up = spectra::PatternOf(Varied(elements, e, v, delta), 0, request);
+        const spectra::Pattern down =
+            spectra::PatternOf(Varied(elements, e, v, -delta), 0, request);
+        for (std::size_t k = 0; k < pattern.peaks.size(); ++k) {
+          const double slope = (RelativeAt(up, pattern.peaks[k].nominal) -
+                                RelativeAt(down, pattern.peaks[k].nominal)) /
+                               (2 * delta);
+          variance[k] += std::pow(slope * u, 2);
+        }
+      }
+    }
+    for (std::size_t k = 0; k < pattern.peaks.size(); ++k) {
+      SCOPED_TRACE(pattern.peaks[k].nominal);
+      const double expected = std::sqrt(variance[k]);
+      EXPECT_NEAR(pattern.peaks[k].relativeUncertainty, expected, 1e-3 * expected + 1e-9);
+    }
+  }
+}
+
+TEST(IsotopePattern, CaffeineMPlusOneIsTenPointSixSixOfM) {
+  PatternRequest request;
+  const spectra::Pattern pattern =
+      spectra::IsotopePattern(Make({{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}}), request);
+  ASSERT_TRUE(pattern.ok());
+  ASSERT_GE(pattern.peaks.size(), 2u);
+  EXPECT_EQ(pattern.peaks[0].relative, 100.0);
+  EXPECT_EQ(pattern.peaks[0].relativeUncertainty, 0.0f);
+  EXPECT_NEAR(pattern.peaks[1].relative, 10.66, 0.005);
+  EXPECT_NEAR(pattern.peaks[1].relativeUncertainty, 0.02, 0.005);
+}
+
+TEST(IsotopePattern, ThresholdIsRelativeToTheHighestPeak) {
+  const Composition c60 = Make({{"C", 60}});
+  PatternRequest request;
+  request.thresholdPercent = 20.0;
+  const spectra::Pattern pattern = spectra::IsotopePattern(c60, request);
+  ASSERT_TRUE(pattern.ok());
+  ASSERT_EQ(pattern.peaks.size(), 3u);  // 100, 67 and 22 % pass, 4.8 % does not
+  for (const spectra::Peak& peak : pattern.peaks) {
+    EXPECT_GE(peak.relative, 20.0);
+  }
+}
+
+TEST(IsotopePattern, ChargeDividesTheMassLessTheElectrons) {
+  Composition ion = Make({{"C", 10}, {"H", 15}, {"N", 1}, {"O", 2}});
+  ion.charge = 2;
+  PatternRequest request;
+  const spectra::Pattern pattern = spectra::IsotopePattern(ion, request);
+  ASSERT_TRUE(pattern.ok());
+  const double mono = 10 * spectra_test::MassOf("C", 12) + 15 * spectra_test::MassOf("H", 1) +
+                      spectra_test::MassOf("N", 14) + 2 * spectra_test::MassOf("O", 16);
+  EXPECT_NEAR(pattern.peaks.front().mz, (mono - 2 * spectra_test::ReferenceElectronMass()) / 2,
+              1e-9);
+  EXPECT_EQ(pattern.peaks[1].nominal - pattern.peaks[0].nominal, 0.5);
+}
+
+TEST(IsotopePattern, ResolutionMergesCloseIsotopologues) {
+  // 13C and 2H in C2H6 lie 2.9 mDa apart at m/z 31: apart at R 100000, merged at 1000.
+  const Composition ethane = Make({{"C", 2}, {"H", 6}});
+  PatternRequest request;
+  request.fine = true;
+  request.thresholdPercent = 1e-3;
+  const std::size_t apart = spectra::IsotopePattern(ethane, request).peaks.size();
+  request.resolution = 1000.0;
+  const spectra::Pattern merged = spectra::IsotopePattern(ethane, request);
+  ASSERT_TRUE(merged.ok());
+  EXPECT_LT(merged.peaks.size(), apart);
+  double total = 0.0;
+  for (const spectra::Peak& peak : merged.peaks) {
+    total += peak.fraction;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-5);
+}
+
+TEST(IsotopePattern, Refusals) {
+  struct Case {
+    Composition composition;
+    const char* says;
+  };
+  Composition tc = Make({{"Tc", 1}, {"O", 4}});
+  Composition decimal = Make({{"Fe", 0.95}, {"O", 1}});
+  Composition unknown;
+  unknown.Add("C", 99, 1);
+  const Case cases[] = {{tc, "Tc has no stable isotope"},
+                        {decimal, "decimal count"},
+                        {unknown, "no nuclide [99C]"},
+                        {Composition{}, "without atoms"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const spectra::Pattern pattern = spectra::IsotopePattern(c.composition, PatternRequest{});
+    EXPECT_FALSE(pattern.ok());
+    EXPECT_NE(pattern.error.find(c.says), std::string::npos) << pattern.error;
+  }
+}
+
+TEST(IsotopePattern, AHugeMoleculeIsRefusedRatherThanRunningForHours) {
+  const Composition albumin = Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
+  PatternRequest request;
+  request.isotopologueLimit = 1000;
+  const spectra::Pattern coarse = spectra::IsotopePattern(albumin, request);
+  EXPECT_FALSE(coarse.ok());
+  EXPECT_NE(coarse.error.find("more than 1000 isotopologues above the threshold"),
+            std::string::npos)
+      << coarse.error;
+  request.fine = true;
+  EXPECT_FALSE(spectra::IsotopePattern(albumin, request).ok());
+  // Within the limit the same molecule has its pattern.
+  request.fine = false;
+  request.thresholdPercent = 10.0;
+  request.isotopologueLimit = 1000000;
+  EXPECT_TRUE(spectra::IsotopePattern(albumin, request).ok());
+}
+
+// IsoSpec tabulates each element's isotope combinations first: Sn100 would
+// need some 10^9 of them (gigabytes, minutes), Sn20 1.7 million.
+TEST(IsotopePattern, AnElementOfTooManyCombinationsIsRefusedAtOnce) {
+  const spectra::Pattern huge = spectra::IsotopePattern(Make({{"Sn", 100}}), PatternRequest{});
+  EXPECT_FALSE(huge.ok());
+  EXPECT_NE(huge.error.find("more than 10 million combinations"), std::string::npos) << huge.error;
+  PatternRequest coarse;
+  coarse.thresholdPercent = 10.0;
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"Sn", 20}}), coarse).ok());
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"Sn", 1}, {"Cl", 4}}), PatternRequest{}).ok());
+  EXPECT_TRUE(spectra::IsotopePattern(Make({{"C", 100000}}), coarse).ok());
+}
+
+TEST(PatternInput, FractionsNormalisedPerElement) {
+  std::vector<PatternElement> elements;
+  std::string error;
+  ASSERT_TRUE(spectra::PatternInput(Make({{"O", 1}, {"Sn", 1}}), elements, error));
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    double sum = 0.0;
+    for (double f : elements[e].fractions) {
+      sum += f;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-15);
+  }
+  // The listed fractions of O, divided by their sum.
+  const auto& listed = spectra_test::ReferenceCompositions().at("O");
+  double listedSum = 0.0;
+  for (const auto& isotope : listed) {
+    listedSum += isotope.fraction;
+  }
+  EXPECT_DOUBLE_EQ(elements[0].fractions[0], listed[0].fraction / listedSum);
+}
+
+}  // namespace

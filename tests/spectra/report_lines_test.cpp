@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "spectra/report_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+spectra::Composition Make(std::initializer_list<std::pair<const char*, double>> atoms) {
+  spectra::Composition composition;
+  for (const auto& [symbol, count] : atoms) {
+    composition.Add(symbol, 0, count);
+  }
+  return composition;
+}
+
+std::vector<spectra::ElementPercent> Analysis(const spectra::Composition& molecule,
+                                              const std::vector<spectra::FoundPercent>& found) {
+  std::vector<spectra::ElementPercent> percents;
+  std::string error;
+  EXPECT_TRUE(spectra::ElementalAnalysis(molecule, chem::ClassicWeights(), percents, error));
+  EXPECT_TRUE(spectra::CompareFound(percents, found, 0.4, error));
+  return percents;
+}
+
+spectra::AdductNotation Notation(const char* text) {
+  spectra::AdductNotation notation;
+  spectra::AdductError error;
+  EXPECT_TRUE(spectra::ParseAdductNotation(text, notation, error));
+  return notation;
+}
+
+TEST(ReportLines, AnalysisAsTheJournalsWriteIt) {
+  const spectra::Composition molecule = Make({{"C", 10}, {"H", 13}, {"N", 1}, {"O", 2}});
+  EXPECT_EQ(spectra::AnalysisLine("C10H13NO2", Analysis(molecule, {}), '.'),
+            "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31; N, 7.82.");
+  EXPECT_EQ(spectra::AnalysisLine(
+                "C10H13NO2", Analysis(molecule, {{"C", 66.95}, {"H", 7.35}, {"N", 7.80}}), '.'),
+            "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31; N, 7.82. Found: C, 66.95; H, 7.35; N, "
+            "7.80.");
+  // Only the elements found, in the order of the analysis.
+  EXPECT_EQ(spectra::AnalysisLine("C10H13NO2", Analysis(molecule, {{"N", 7.8}, {"C", 67}}), '.'),
+            "Anal. Calcd for C10H13NO2: C, 67.02; N, 7.82. Found: C, 67.00; N, 7.80.");
+  EXPECT_EQ(spectra::AnalysisLine("C10H13NO2", Analysis(molecule, {}), ','),
+            "Anal. Calcd for C10H13NO2: C, 67,02; H, 7,31; N, 7,82.");
+}
+
+TEST(ReportLines, AnalysisListsSulfurAndFallsBackToEveryElement) {
+  const spectra::Composition thiophene = Make({{"C", 4}, {"H", 4}, {"S", 1}});
+  EXPECT_EQ(spectra::AnalysisLine("C4H4S", Analysis(thiophene, {}), '.'),
+            "Anal. Calcd for C4H4S: C, 57.10; H, 4.79; S, 38.11.");
+  const spectra::Composition salt = Make({{"Na", 1}, {"Cl", 1}});
+  EXPECT_EQ(spectra::AnalysisLine("ClNa", Analysis(salt, {}), '.'),
+            "Anal. Calcd for ClNa: Cl, 60.66; Na, 39.34.");
+}
+
+TEST(ReportLines, HrmsAsTheJournalsWriteIt) {
+  EXPECT_EQ(spectra::HrmsLine("ESI", Notation("[M+H]+"), "C10H14NO2", 180.10190, 180.1021, '.'),
+            "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019; Found 180.1021.");
+  EXPECT_EQ(spectra::HrmsLine("ESI", Notation("[M+H]+"), "C10H14NO2", 180.10190, std::nullopt, '.'),
+            "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019.");
+  EXPECT_EQ(
+      spectra::HrmsLine("APCI", Notation("[M-H]-"), "C10H12NO2", 178.087356, std::nullopt, '.'),
+      "HRMS (APCI) m/z: [M - H]- Calcd for C10H12NO2 178.0874.");
+  EXPECT_EQ(
+      spectra::HrmsLine("MALDI", Notation("[2M+Na]+"), "C20H26N2NaO4", 381.17850, 381.1781, ','),
+      "HRMS (MALDI) m/z: [2M + Na]+ Calcd for C20H26N2NaO4 381,1785; Found 381,1781.");
+}
+
+TEST(Concise, OneDigitOfTheUncertainty) {
+  struct Case {
+    double value;
+    double uncertainty;
+    const char* text;
+  };
+  const Case cases[] = {{10.6612, 0.0213, "10.66(2)"},
+                        {0.9172, 0.00249, "0.917(2)"},
+                        {180.1019060, 4.3e-10, "180.1019060000(4)"},
+                        {12.3456, 0.096, "12.3(1)"},
+                        {1234.5, 12.0, "1230(10)"},
+                        {42.0, 0.0, "42.0000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(spectra::Concise(c.value, c.uncertainty, 4, '.'), c.text);
+  }
+}
+
+}  // namespace
