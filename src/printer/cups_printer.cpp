@@ -168,26 +168,27 @@ class CupsPrinter::Watchdog {
 // One print job on its own connection. Invariant: `http_` is null or an open
 // connection whose every wait is bounded by the timeout and watched by
 // `watchdog_`; `jobId_` is non-zero from a successful cupsCreateJob until the
-// job is finished or cancelled.
+// job is finished or cancelled, and the listener hears of both.
 class CupsPrinter::Job {
  public:
   Job(const Library& cups, std::chrono::milliseconds timeout, Clock::time_point deadline,
-      std::function<bool()> giveUp)
-      : cups_(cups), timeout_(timeout), watchdog_(deadline, std::move(giveUp)) {}
+      std::function<bool()> giveUp, const JobListener& listener)
+      : cups_(cups),
+        timeout_(timeout),
+        watchdog_(deadline, std::move(giveUp)),
+        listener_(listener) {}
   ~Job() { Disconnect(); }
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
-  // Connects, cancels `uncancelled` (best effort, then forgotten), finds the
-  // default destination, checks that it accepts jobs, creates the job and
-  // starts its only document.
+  // Connects, cancels `uncancelled`, finds the default destination, checks
+  // that it accepts jobs, creates the job and starts its only document.
   bool Open(JobRef& uncancelled) {
     if (!Connect()) {
       return false;
     }
-    if (uncancelled.id != 0) {
-      cups_.cancelJob2(http_, uncancelled.destination.c_str(), uncancelled.id, 0);
-      uncancelled = {};
+    if (uncancelled.id != 0 && !CancelLeftJob(uncancelled)) {
+      return false;
     }
     if (!FindDefaultDestination()) {
       return false;
@@ -197,6 +198,7 @@ class CupsPrinter::Job {
       jobId_ = 0;
       return false;
     }
+    Tell(JobEvent::Created);
     return cups_.startDocument(http_, destination_.c_str(), jobId_, kJobTitle, CUPS_FORMAT_TEXT,
                                1) == HTTP_STATUS_CONTINUE;
   }
@@ -211,6 +213,7 @@ class CupsPrinter::Job {
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
       return false;
     }
+    Tell(JobEvent::Closed);
     jobId_ = 0;
     return true;
   }
@@ -227,10 +230,38 @@ class CupsPrinter::Job {
         cups_.cancelJob2(http_, destination_.c_str(), jobId_, 0) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       return {destination_, jobId_};
     }
+    Tell(JobEvent::Closed);
     return {};
   }
 
  private:
+  // Forgotten once the server has answered, even with a refusal (the job
+  // already ended, or is unknown there), so that it is not asked again with
+  // every print. Kept when there was no answer (libcups reports that as a
+  // server error) or it failed on the server's side; after a wait cut short
+  // the connection is of no further use, so the print fails.
+  bool CancelLeftJob(JobRef& uncancelled) {
+    const ipp_status_t status =
+        cups_.cancelJob2(http_, uncancelled.destination.c_str(), uncancelled.id, 0);
+    if (timedOut_ || watchdog_.Fired()) {
+      return false;
+    }
+    if (status >= IPP_STATUS_ERROR_INTERNAL) {
+      return true;
+    }
+    if (listener_) {
+      listener_(JobEvent::Closed, uncancelled);
+    }
+    uncancelled = {};
+    return true;
+  }
+
+  void Tell(JobEvent event) const {
+    if (listener_) {
+      listener_(event, {destination_, jobId_});
+    }
+  }
+
   static int GiveUp(http_t* /*http*/, void* job) {
     static_cast<Job*>(job)->timedOut_ = true;
     return 0;
@@ -287,6 +318,7 @@ class CupsPrinter::Job {
   std::string destination_;
   std::int32_t jobId_ = 0;
   bool timedOut_ = false;
+  const JobListener& listener_;
 };
 
 CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
@@ -310,7 +342,7 @@ bool CupsPrinter::Write(std::string_view text) {
         return false;
       }
     }
-    job_ = std::make_unique<Job>(*library_, timeout_, Clock::now() + deadline_, giveUp_);
+    job_ = std::make_unique<Job>(*library_, timeout_, Clock::now() + deadline_, giveUp_, listener_);
     if (!job_->Open(uncancelled_)) {
       Abandon();
       return false;

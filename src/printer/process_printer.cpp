@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <utility>
 
@@ -17,8 +18,15 @@ namespace printer {
 namespace {
 
 constexpr int kChildResultFd = 3;
+// The child's reports, one line each, every one written whole at once (far
+// below PIPE_BUF), so none is ever read interleaved: "+ID DESTINATION" a job
+// created, "-ID DESTINATION" a job closed, then the outcome "1" or "0".
+constexpr char kCreated = '+';
+constexpr char kClosed = '-';
 constexpr char kPrinted = '1';
 constexpr char kFailed = '0';
+// Far above the 127 bytes of a CUPS queue name.
+constexpr std::size_t kMaxDestination = 1024;
 // How often a pending document looks at its deadline when nothing wakes it.
 constexpr std::chrono::milliseconds kPendingPollInterval{100};
 
@@ -56,11 +64,43 @@ bool IsolateDescriptors(int resultFd) {
   return true;
 }
 
+void Report(const std::string& line) {
+  const std::string whole = line + '\n';
+  while (write(kChildResultFd, whole.data(), whole.size()) < 0 && errno == EINTR) {
+  }
+}
+
+// A destination that a report can carry: one word of printable ASCII, as
+// CUPS names its queues. A job on any other is left unreported.
+bool Reportable(const std::string& destination) {
+  return !destination.empty() && destination.size() <= kMaxDestination &&
+         std::all_of(destination.begin(), destination.end(),
+                     [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+void ReportJob(CupsPrinter::JobEvent event, const JobRef& job) {
+  if (Reportable(job.destination))
+    Report((event == CupsPrinter::JobEvent::Created ? kCreated : kClosed) + std::to_string(job.id) +
+           ' ' + job.destination);
+}
+
+// The job a report line names; none (id 0) when the line is not one.
+JobRef ParseJob(std::string_view line) {
+  const std::size_t space = line.find(' ');
+  if (line.size() < 2 || space == std::string_view::npos)
+    return {};
+  std::int32_t id = 0;
+  const auto [end, error] = std::from_chars(line.data() + 1, line.data() + space, id);
+  if (error != std::errc() || end != line.data() + space || id <= 0)
+    return {};
+  return {std::string(line.substr(space + 1)), id};
+}
+
 // The child: dies with the parent, leaves the terminal's session (so it can
 // never open the terminal nor get its signals), prints and reports. It ends
 // by _exit, running nothing of the parent's (curses' ending among them).
 [[noreturn]] void RunChild(std::string_view document, const ChildSettings& settings,
-                           Clock::time_point deadline, int resultFd, pid_t parent) {
+                           Clock::time_point deadline, JobRef leftJob, int resultFd, pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent)
     _exit(1);
@@ -72,11 +112,11 @@ bool IsolateDescriptors(int resultFd) {
   bool printed = false;
   {
     CupsPrinter cups(settings.timeout, settings.libraryFile, left);
+    cups.CancelFirst(std::move(leftJob));
+    cups.TellJobs(&ReportJob);
     printed = cups.Write(document) && cups.EndDocument();
   }
-  const char result = printed ? kPrinted : kFailed;
-  while (write(kChildResultFd, &result, 1) < 0 && errno == EINTR) {
-  }
+  Report(std::string(1, printed ? kPrinted : kFailed));
   _exit(0);
 }
 
@@ -89,18 +129,32 @@ void PreloadLibrary(const std::string& file) {
   static_cast<void>(handle);  // kept for the life of the process
 }
 
-// The ended document of a ProcessPrinter, as the child prints it.
+// The ended document of a ProcessPrinter, as the child prints it. Once it
+// has ended it tells the printer which job the child left, if any.
 class ChildDocument final : public PendingDocument {
  public:
-  explicit ChildDocument(std::unique_ptr<PrintProcess> process) : process_(std::move(process)) {}
+  ChildDocument(std::unique_ptr<PrintProcess> process, std::shared_ptr<JobRef> leftJob)
+      : process_(std::move(process)), leftJob_(std::move(leftJob)) {}
+  ~ChildDocument() override { Cancel(); }
+  ChildDocument(const ChildDocument&) = delete;
+  ChildDocument& operator=(const ChildDocument&) = delete;
 
-  std::optional<bool> Outcome() override { return process_->Poll(); }
+  std::optional<bool> Outcome() override {
+    const std::optional<bool> outcome = process_->Poll();
+    if (outcome)
+      *leftJob_ = process_->LeftJob();
+    return outcome;
+  }
   int ReadyFd() const override { return process_->ResultFd(); }
   int PollIntervalMs() const override { return static_cast<int>(kPendingPollInterval.count()); }
-  void Cancel() override { process_->Kill(); }
+  void Cancel() override {
+    process_->Kill();
+    *leftJob_ = process_->LeftJob();
+  }
 
  private:
-  std::unique_ptr<PrintProcess> process_;  // ended and reaped with this
+  std::unique_ptr<PrintProcess> process_;
+  std::shared_ptr<JobRef> leftJob_;
 };
 
 }  // namespace
@@ -109,7 +163,7 @@ class ChildDocument final : public PendingDocument {
 // parent in the child before the child has reset them.
 std::unique_ptr<PrintProcess> PrintProcess::Start(std::string_view document,
                                                   const ChildSettings& settings,
-                                                  Clock::time_point deadline) {
+                                                  Clock::time_point deadline, JobRef leftJob) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
     return nullptr;
@@ -121,7 +175,7 @@ std::unique_ptr<PrintProcess> PrintProcess::Start(std::string_view document,
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    RunChild(document, settings, deadline, fds[1], parent);
+    RunChild(document, settings, deadline, std::move(leftJob), fds[1], parent);
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   close(fds[1]);
@@ -130,7 +184,7 @@ std::unique_ptr<PrintProcess> PrintProcess::Start(std::string_view document,
     return nullptr;
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  return std::unique_ptr<PrintProcess>(new PrintProcess(pid, fds[0], deadline));
+  return std::unique_ptr<PrintProcess>(new PrintProcess(pid, fds[0], deadline, std::move(leftJob)));
 }
 
 PrintProcess::~PrintProcess() {
@@ -140,7 +194,7 @@ PrintProcess::~PrintProcess() {
 std::optional<bool> PrintProcess::Poll() {
   if (outcome_)
     return outcome_;
-  if (const auto result = ReadResult()) {
+  if (const auto result = ReadReports()) {
     Reap(*result);
   } else if (Clock::now() >= deadline_) {
     Kill();
@@ -161,23 +215,50 @@ void PrintProcess::Kill() {
     Reap(false);
 }
 
-// A child that ended without a word (killed, say) failed.
-std::optional<bool> PrintProcess::ReadResult() {
-  char result = kFailed;
-  const ssize_t got = read(resultFd_, &result, 1);
-  if (got == 1)
-    return result == kPrinted;
-  if (got < 0 && (errno == EAGAIN || errno == EINTR))
-    return std::nullopt;
-  return false;
+// Takes every report the pipe holds. A child that ended without giving its
+// outcome (killed, say) failed.
+std::optional<bool> PrintProcess::ReadReports() {
+  char buffer[512];
+  for (;;) {
+    const ssize_t got = read(resultFd_, buffer, sizeof buffer);
+    if (got > 0) {
+      received_.append(buffer, static_cast<std::size_t>(got));
+      if (const auto outcome = TakeLines())
+        return outcome;
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return got < 0 && errno == EAGAIN ? std::nullopt : std::optional<bool>(false);
+    }
+  }
+}
+
+// Follows the complete report lines received: the job left is the last one
+// created, until it is closed.
+std::optional<bool> PrintProcess::TakeLines() {
+  std::size_t end = 0;
+  while ((end = received_.find('\n')) != std::string::npos) {
+    const std::string line = received_.substr(0, end);
+    received_.erase(0, end + 1);
+    if (line == std::string(1, kPrinted) || line == std::string(1, kFailed))
+      return line[0] == kPrinted;
+    const JobRef job = ParseJob(line);
+    if (job.id != 0 && line[0] == kCreated)
+      leftJob_ = job;
+    else if (job.id != 0 && line[0] == kClosed && job == leftJob_)
+      leftJob_ = {};
+  }
+  return std::nullopt;
 }
 
 // The child has reported or must end now: either way it is killed (which
-// cannot harm one that is exiting) and reaped, and the pipe is closed.
+// cannot harm one that is exiting) and reaped, and what it reported before
+// its end is read before the pipe is closed.
 void PrintProcess::Reap(bool printed) {
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
+  ReadReports();
   close(resultFd_);
   pid_ = -1;
   resultFd_ = -1;
@@ -209,9 +290,10 @@ bool ProcessPrinter::EndDocument() {
     return false;
   }
   const Clock::time_point start = Clock::now();
-  PreloadLibrary(settings_.libraryFile);
-  const auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(start));
+  const auto process = StartChild(start);
   const bool printed = process != nullptr && process->Wait();
+  if (process)
+    *leftJob_ = process->LeftJob();
   if (batchBudget_)
     *batchBudget_ -= Clock::now() - start;
   Record(printed);
@@ -221,13 +303,16 @@ bool ProcessPrinter::EndDocument() {
 std::unique_ptr<PendingDocument> ProcessPrinter::EndDocumentLater() {
   if (document_.empty())
     return std::make_unique<EndedDocument>(true);
-  const Clock::time_point start = Clock::now();
-  PreloadLibrary(settings_.libraryFile);
-  auto process = PrintProcess::Start(document_, settings_, DocumentDeadline(start));
+  auto process = StartChild(Clock::now());
   document_.clear();
   if (!process)
     return std::make_unique<EndedDocument>(false);
-  return std::make_unique<ChildDocument>(std::move(process));
+  return std::make_unique<ChildDocument>(std::move(process), leftJob_);
+}
+
+std::unique_ptr<PrintProcess> ProcessPrinter::StartChild(Clock::time_point start) {
+  PreloadLibrary(settings_.libraryFile);
+  return PrintProcess::Start(document_, settings_, DocumentDeadline(start), *leftJob_);
 }
 
 Clock::time_point ProcessPrinter::DocumentDeadline(Clock::time_point start) const {
