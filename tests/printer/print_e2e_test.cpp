@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <cups/cups.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +18,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "printer/cups_printer.h"
+#include "printer/process_printer.h"
 #include "report/report.h"
 #include "support/shell.h"
 #include "support/water.h"
@@ -33,6 +37,9 @@ constexpr std::chrono::milliseconds kPrinterTimeout{1000};
 // Far above kPrinterTimeout times the waits of one job, far below "frozen".
 constexpr std::chrono::seconds kPromptFailure{8};
 constexpr std::chrono::seconds kJobDeadline{20};
+// The deadline of a child's print that stalls on purpose.
+constexpr std::chrono::milliseconds kChildDeadline{2000};
+constexpr const char* kStallVariable = "QUANTORA_STALL_DOCUMENT";
 constexpr std::int16_t kLastRow = 9;
 
 int RunShell(const std::string& command) {
@@ -65,6 +72,45 @@ std::string LibcupsPath() {
 bool PrintWater(printer::Printer& out) {
   chem::RowTable table = testsupport::WaterRows();
   return report::PrintComposition(table, kLastRow, '.', out);
+}
+
+struct JobStatus {
+  std::int32_t id;
+  ipp_jstate_t state;
+};
+
+// Every job the scheduler knows, the oldest first, over a connection of its
+// own (the scheduler is restarted between tests).
+std::vector<JobStatus> Jobs() {
+  std::vector<JobStatus> statuses;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  if (http == nullptr)
+    return statuses;
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < count; ++i)
+    statuses.push_back({jobs[i].id, jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  httpClose(http);
+  std::sort(statuses.begin(), statuses.end(),
+            [](const JobStatus& a, const JobStatus& b) { return a.id < b.id; });
+  return statuses;
+}
+
+// While set, the children of a printer that loads QUANTORA_STALLING_CUPS stall
+// once their job is created.
+class StalledDocuments {
+ public:
+  StalledDocuments() { setenv(kStallVariable, "1", 1); }
+  ~StalledDocuments() { End(); }
+  StalledDocuments(const StalledDocuments&) = delete;
+  StalledDocuments& operator=(const StalledDocuments&) = delete;
+  void End() { unsetenv(kStallVariable); }
+};
+
+printer::ChildSettings StallingChildren() {
+  return {kPrinterTimeout, QUANTORA_STALLING_CUPS};
 }
 
 // Each test runs its own scheduler from one directory per test program: libcups
@@ -157,6 +203,24 @@ class PrintE2eTest : public ::testing::Test {
     EXPECT_EQ(PrintedBytes(), testsupport::kWaterListing);
   }
 
+  // The only job is one left open (pending or held, never printed); the next
+  // print cancels it and then arrives whole.
+  static void ExpectLeftJobCancelledByNextPrint(printer::Printer& out) {
+    const std::vector<JobStatus> left = Jobs();
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_LT(left[0].state, IPP_JSTATE_PROCESSING);
+    ASSERT_TRUE(PrintWater(out));
+    ASSERT_TRUE(PollUntil(
+        [] {
+          const std::vector<JobStatus> jobs = Jobs();
+          return jobs.size() == 2 && jobs[1].state == IPP_JSTATE_COMPLETED;
+        },
+        kJobDeadline))
+        << RunCommand("lpstat -W all -o");
+    EXPECT_EQ(Jobs()[0].state, IPP_JSTATE_CANCELED);
+    EXPECT_EQ(PrintedBytes(), testsupport::kWaterListing);
+  }
+
   static inline fs::path dir_;
 };
 
@@ -231,6 +295,56 @@ TEST_F(PrintE2eTest, LibraryMissingAtFirstIsLoadedByALaterPrint) {
   ASSERT_FALSE(libcups.empty()) << dlerror();
   fs::create_symlink(libcups, late);
   ExpectNextPrintComplete(out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintE2eTest, AJobLeftByAChildAtItsDeadlineIsCancelledByTheNextPrint) {
+  printer::ProcessPrinter out(StallingChildren(), kChildDeadline);
+  StalledDocuments stalled;
+  EXPECT_FALSE(PrintWater(out));
+  stalled.End();
+  ExpectLeftJobCancelledByNextPrint(out);
+}
+
+// As Esc does in the form: the child is killed once it has told of its job.
+TEST_F(PrintE2eTest, AJobLeftByACancelledPrintIsCancelledByTheNextPrint) {
+  printer::ProcessPrinter out(StallingChildren(), std::chrono::minutes(10));
+  StalledDocuments stalled;
+  ASSERT_TRUE(out.Write(testsupport::kWaterListing));
+  const std::unique_ptr<printer::PendingDocument> pending = out.EndDocumentLater();
+  pollfd report{pending->ReadyFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&report, 1, static_cast<int>(kPromptFailure.count() * 1000)), 1);
+  pending->Cancel();
+  EXPECT_EQ(pending->Outcome(), false);
+  stalled.End();
+  ExpectLeftJobCancelledByNextPrint(out);
+}
+
+TEST_F(PrintE2eTest, AJobLeftByAKilledChildIsCancelledByTheNextChild) {
+  StalledDocuments stalled;
+  const auto killed = printer::PrintProcess::Start(testsupport::kWaterListing, StallingChildren(),
+                                                   steady_clock::now() + std::chrono::hours(1));
+  ASSERT_NE(killed, nullptr);
+  ASSERT_TRUE(PollUntil([&] {
+    killed->Poll();
+    return killed->LeftJob().id != 0;
+  }));
+  ASSERT_EQ(kill(killed->Pid(), SIGKILL), 0);
+  EXPECT_FALSE(killed->Wait());
+  const printer::JobRef left = killed->LeftJob();
+  EXPECT_EQ(left.destination, "quantora");
+  ASSERT_EQ(Jobs().size(), 1U);
+  EXPECT_EQ(Jobs()[0].id, left.id);
+  stalled.End();
+  const auto next = printer::PrintProcess::Start(testsupport::kWaterListing, {kPrinterTimeout},
+                                                 steady_clock::now() + kPromptFailure, left);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Wait());
+  EXPECT_EQ(next->LeftJob().id, 0);
+  EXPECT_EQ(Jobs()[0].state, IPP_JSTATE_CANCELED);
 }
 
 }  // namespace

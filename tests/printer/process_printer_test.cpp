@@ -153,6 +153,26 @@ TEST_F(ProcessPrinterTest, EveryBadServerFailsByTheDeadlineAndLeavesNothing) {
   }
 }
 
+// A job an earlier child left is cancelled first; a server that never answers
+// that cancel fails the print by the deadline and the job stays to be
+// cancelled by a later print.
+TEST_F(ProcessPrinterTest, ALeftJobThatABadServerNeverCancelsIsKept) {
+  const printer::JobRef left{"quantora", 7};
+  for (const ServerBehaviour behaviour : kBehaviours) {
+    SCOPED_TRACE(testsupport::NameOf(behaviour));
+    server_.SetBehaviour(behaviour);
+    const std::int32_t connections = server_.Connections();
+    const auto start = Clock::now();
+    const auto process = printer::PrintProcess::Start("H2O\n", {}, start + kDeadline, left);
+    ASSERT_NE(process, nullptr);
+    EXPECT_FALSE(process->Wait());
+    EXPECT_LT(Since(start), kDeadline + kSlack);
+    EXPECT_GT(server_.Connections(), connections) << "the server was never asked";
+    EXPECT_EQ(process->LeftJob(), left);
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
 TEST_F(ProcessPrinterTest, CancelEndsAStuckPrintAtOnce) {
   Encrypt(Encryption::RequiredByEnvironment);
   printer::ProcessPrinter out({}, std::chrono::minutes(10));
