@@ -4,8 +4,10 @@
 #include <IsoSpec++/isoSpec++.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <numeric>
 
@@ -122,6 +124,76 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
   return std::exp(std::min(logVolume, logAll));
 }
 
+// The IsoSpec molecules of the last few compositions, so that a batch that
+// repeats formulas does not rebuild them: building one takes the logarithm of
+// each fraction and IsoSpec's search of its own table for it, a fifth of a
+// small molecule's pattern. Keyed by the values IsoSpec is fed with (counts,
+// masses and fractions), never by where they are stored, so that varied
+// fractions are never served a stale molecule; each walk gets a full copy,
+// as the generator takes its marginals over.
+class IsoCache {
+ public:
+  // A copy of the molecule of `elements`, built and kept on its first use.
+  IsoSpec::Iso CopyOf(const std::vector<ElementView>& elements) {
+    KeyOf(elements, key_);
+    for (Entry& entry : entries_) {
+      if (entry.iso != nullptr && entry.key == key_) {
+        return IsoSpec::Iso(*entry.iso, true);
+      }
+    }
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    entry.key = key_;
+    entry.iso = std::make_unique<IsoSpec::Iso>(MakeIso(elements));
+    return IsoSpec::Iso(*entry.iso, true);
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 8;
+  struct Entry {
+    std::vector<double> key;
+    std::unique_ptr<IsoSpec::Iso> iso;
+  };
+
+  static void KeyOf(const std::vector<ElementView>& elements, std::vector<double>& key) {
+    key.clear();
+    for (const ElementView& element : elements) {
+      key.push_back(element.count);
+      key.push_back(static_cast<double>(element.isotopes));
+      key.insert(key.end(), element.masses, element.masses + element.isotopes);
+      key.insert(key.end(), element.fractions, element.fractions + element.isotopes);
+    }
+  }
+
+  static IsoSpec::Iso MakeIso(const std::vector<ElementView>& elements) {
+    std::vector<int> isotopeNumbers;
+    std::vector<int> atomCounts;
+    std::vector<const double*> masses;
+    std::vector<const double*> probabilities;
+    isotopeNumbers.reserve(elements.size());
+    atomCounts.reserve(elements.size());
+    masses.reserve(elements.size());
+    probabilities.reserve(elements.size());
+    for (const ElementView& element : elements) {
+      isotopeNumbers.push_back(static_cast<int>(element.isotopes));
+      atomCounts.push_back(element.count);
+      masses.push_back(element.masses);
+      probabilities.push_back(element.fractions);
+    }
+    return IsoSpec::Iso(static_cast<int>(elements.size()), isotopeNumbers.data(), atomCounts.data(),
+                        masses.data(), probabilities.data());
+  }
+
+  std::array<Entry, kEntries> entries_;
+  std::size_t next_ = 0;
+  std::vector<double> key_;
+};
+
+IsoCache& ThreadIsoCache() {
+  thread_local IsoCache cache;
+  return cache;
+}
+
 class PatternBuilder {
  public:
   PatternBuilder(const std::vector<ElementView>& elements, std::int32_t charge,
@@ -145,7 +217,7 @@ class PatternBuilder {
         return refused;
       }
     }
-    IsoSpec::IsoThresholdGenerator generator(MakeIso(), walked, false);
+    IsoSpec::IsoThresholdGenerator generator(ThreadIsoCache().CopyOf(elements_), walked, false);
     std::vector<int> signature(isotopeCount_);
     std::vector<PeakSums> peaks;
     // The fine structure keeps every isotopologue until the end; the coarse
@@ -177,25 +249,6 @@ class PatternBuilder {
   }
 
  private:
-  IsoSpec::Iso MakeIso() const {
-    std::vector<int> isotopeNumbers;
-    std::vector<int> atomCounts;
-    std::vector<const double*> masses;
-    std::vector<const double*> probabilities;
-    isotopeNumbers.reserve(elements_.size());
-    atomCounts.reserve(elements_.size());
-    masses.reserve(elements_.size());
-    probabilities.reserve(elements_.size());
-    for (const ElementView& element : elements_) {
-      isotopeNumbers.push_back(static_cast<int>(element.isotopes));
-      atomCounts.push_back(element.count);
-      masses.push_back(element.masses);
-      probabilities.push_back(element.fractions);
-    }
-    return IsoSpec::Iso(static_cast<int>(elements_.size()), isotopeNumbers.data(),
-                        atomCounts.data(), masses.data(), probabilities.data());
-  }
-
   double NominalOf(const std::vector<int>& signature) const {
     double nominal = 0.0;
     std::size_t flat = 0;
