@@ -124,39 +124,55 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
   return std::exp(std::min(logVolume, logAll));
 }
 
-// The IsoSpec molecules of the last few compositions, so that a batch that
-// repeats formulas does not rebuild them: building one takes the logarithm of
-// each fraction and IsoSpec's search of its own table for it, a fifth of a
-// small molecule's pattern. Keyed by the values IsoSpec is fed with (counts,
-// masses and fractions), never by where they are stored, so that varied
-// fractions are never served a stale molecule; each walk gets a full copy,
-// as the generator takes its marginals over.
-class IsoCache {
+// IsoSpec's generators of the last few small molecules, so that a batch that
+// repeats formulas does not rebuild them: building one tabulates each
+// element's combinations above the threshold (the logarithm of each
+// fraction, the multinomial log-probabilities), about half of a small
+// molecule's pattern, while a reset generator walks the same isotopologues
+// in the same order again. Keyed by the values IsoSpec is fed with (counts,
+// masses, fractions and the threshold), never by where they are stored, so
+// that varied fractions are never served a stale generator. Only molecules
+// of few tabulated combinations are kept, so the cache stays small; a large
+// one's walk dwarfs its tables anyway.
+class GeneratorCache {
  public:
-  // A copy of the molecule of `elements`, built and kept on its first use.
-  IsoSpec::Iso CopyOf(const std::vector<ElementView>& elements) {
-    KeyOf(elements, key_);
+  // The most combinations of all elements that a kept generator may tabulate.
+  static constexpr double kMaxKeptCombinations = 4096.0;
+
+  // A generator at the start of its walk; kept for the next caller when `keep`.
+  IsoSpec::IsoThresholdGenerator& Start(const std::vector<ElementView>& elements, double threshold,
+                                        bool keep) {
+    KeyOf(elements, threshold, key_);
     for (Entry& entry : entries_) {
-      if (entry.iso != nullptr && entry.key == key_) {
-        return IsoSpec::Iso(*entry.iso, true);
+      if (entry.generator != nullptr && entry.key == key_) {
+        entry.generator->reset();
+        return *entry.generator;
       }
     }
-    Entry& entry = entries_[next_];
-    next_ = (next_ + 1) % kEntries;
+    Entry& entry = keep ? entries_[next_] : transient_;
+    if (keep) {
+      next_ = (next_ + 1) % kEntries;
+    }
+    entry.generator.reset();
     entry.key = key_;
-    entry.iso = std::make_unique<IsoSpec::Iso>(MakeIso(elements));
-    return IsoSpec::Iso(*entry.iso, true);
+    entry.generator =
+        std::make_unique<IsoSpec::IsoThresholdGenerator>(MakeIso(elements), threshold, false);
+    return *entry.generator;
   }
+
+  // Frees a generator that was not kept.
+  void Release() { transient_ = Entry{}; }
 
  private:
   static constexpr std::size_t kEntries = 8;
   struct Entry {
     std::vector<double> key;
-    std::unique_ptr<IsoSpec::Iso> iso;
+    std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator;
   };
 
-  static void KeyOf(const std::vector<ElementView>& elements, std::vector<double>& key) {
-    key.clear();
+  static void KeyOf(const std::vector<ElementView>& elements, double threshold,
+                    std::vector<double>& key) {
+    key.assign(1, threshold);
     for (const ElementView& element : elements) {
       key.push_back(element.count);
       key.push_back(static_cast<double>(element.isotopes));
@@ -185,12 +201,13 @@ class IsoCache {
   }
 
   std::array<Entry, kEntries> entries_;
+  Entry transient_;
   std::size_t next_ = 0;
   std::vector<double> key_;
 };
 
-IsoCache& ThreadIsoCache() {
-  thread_local IsoCache cache;
+GeneratorCache& ThreadGenerators() {
+  thread_local GeneratorCache cache;
   return cache;
 }
 
@@ -208,16 +225,27 @@ class PatternBuilder {
     const bool separate = request_.fine && !(request_.resolution > 0.0);
     const double threshold = request_.thresholdPercent / 100.0;
     const double walked = separate ? threshold : threshold * kSummedPeakMargin;
+    double combinations = 0.0;
     for (const ElementView& element : elements_) {
-      if (EstimatedCombinations(element, walked) > kMaxElementCombinations) {
+      const double estimated = EstimatedCombinations(element, walked);
+      if (estimated > kMaxElementCombinations) {
         Pattern refused;
         refused.error =
             "the isotopes of one element make more than 10 million combinations above the "
             "threshold; raise --threshold";
         return refused;
       }
+      combinations += estimated;
     }
-    IsoSpec::IsoThresholdGenerator generator(ThreadIsoCache().CopyOf(elements_), walked, false);
+    GeneratorCache& generators = ThreadGenerators();
+    const bool keep = combinations <= GeneratorCache::kMaxKeptCombinations;
+    Pattern pattern = Walk(generators.Start(elements_, walked, keep), separate, threshold);
+    generators.Release();
+    return pattern;
+  }
+
+ private:
+  Pattern Walk(IsoSpec::IsoThresholdGenerator& generator, bool separate, double threshold) {
     std::vector<int> signature(isotopeCount_);
     std::vector<PeakSums> peaks;
     // The fine structure keeps every isotopologue until the end; the coarse
@@ -248,7 +276,6 @@ class PatternBuilder {
     return Finished(peaks, threshold);
   }
 
- private:
   double NominalOf(const std::vector<int>& signature) const {
     double nominal = 0.0;
     std::size_t flat = 0;
