@@ -217,8 +217,10 @@ class PatternBuilder {
                  const PatternRequest& request)
       : elements_(elements), charge_(charge), request_(request), variables_(VariablesOf(elements)) {
     for (const ElementView& element : elements) {
-      isotopeCount_ += element.isotopes;
+      massNumbers_.insert(massNumbers_.end(), element.massNumbers,
+                          element.massNumbers + element.isotopes);
     }
+    isotopeCount_ = massNumbers_.size();
   }
 
   Pattern Build() {
@@ -276,15 +278,14 @@ class PatternBuilder {
     return Finished(peaks, threshold);
   }
 
+  // In integers, exact, as its double: a chain of integer sums is shorter
+  // than one of floating-point ones, and this runs for every isotopologue.
   double NominalOf(const std::vector<int>& signature) const {
-    double nominal = 0.0;
-    std::size_t flat = 0;
-    for (const ElementView& element : elements_) {
-      for (std::size_t i = 0; i < element.isotopes; ++i) {
-        nominal += static_cast<double>(signature[flat++]) * element.massNumbers[i];
-      }
+    std::int64_t nominal = 0;
+    for (std::size_t flat = 0; flat < massNumbers_.size(); ++flat) {
+      nominal += std::int64_t{signature[flat]} * massNumbers_[flat];
     }
-    return nominal;
+    return static_cast<double>(nominal);
   }
 
   PeakSums NewSums(double nominal) {
@@ -399,6 +400,7 @@ class PatternBuilder {
   PatternRequest request_;
   std::vector<Variable> variables_;
   std::size_t isotopeCount_ = 0;
+  std::vector<std::int32_t> massNumbers_;  // of all isotopes, as in a configuration signature
   std::vector<double> atoms_;  // per peak, probability times the atoms of each variable's isotope
   double lowestNominal_ = 0.0;
 };
