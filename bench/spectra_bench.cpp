@@ -2,10 +2,16 @@
 // The isotope pattern with the uncertainties of its intensities, coarse and
 // to 0.01 % of the highest peak, of two small molecules, and the m/z of
 // [M+H]+ from a composition: the work per formula of --pattern and --ion,
-// without parsing and output. The pattern's floor is IsoSpec's own walk.
+// without parsing and output. The pattern's floor is IsoSpec's own walk:
+// over a reset generator for a formula met before (kept between patterns),
+// over a new one for nine formulas in turn, more than are kept.
 
 #include <IsoSpec++/isoSpec++.h>
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "spectra/adduct.h"
 #include "spectra/exact_mass.h"
@@ -29,33 +35,86 @@ void CoarsePattern(benchmark::State& state, const spectra::Composition& molecule
   state.SetItemsProcessed(state.iterations());
 }
 
-// The floor: IsoSpec alone walking the same isotopologues (a thousandth of
-// the 0.01 % threshold, relative to the most abundant one) from the same
-// masses and fractions, with nothing summed but their probabilities.
-void IsoSpecAlone(benchmark::State& state, const spectra::Composition& molecule) {
+// Nine molecules near C10H13NO2 in size, more than the patterns keep
+// IsoSpec's generators of, so that each pattern builds its own.
+std::vector<spectra::Composition> Rotation() {
+  std::vector<spectra::Composition> molecules;
+  for (int hydrogens = 9; hydrogens <= 17; ++hydrogens) {
+    molecules.push_back(Make({{"C", 10}, {"H", hydrogens}, {"N", 1}, {"O", 2}}));
+  }
+  return molecules;
+}
+
+void CoarsePatternInTurn(benchmark::State& state) {
+  const std::vector<spectra::Composition> molecules = Rotation();
+  const spectra::PatternRequest request;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spectra::IsotopePattern(molecules[next], request));
+    next = (next + 1) % molecules.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// IsoSpec's input for a molecule: the same masses and fractions as the pattern's.
+struct IsoInput {
   std::vector<spectra::PatternElement> elements;
-  std::string error;
-  spectra::PatternInput(molecule, elements, error);
   std::vector<int> isotopes;
   std::vector<int> counts;
   std::vector<const double*> masses;
   std::vector<const double*> fractions;
-  for (const spectra::PatternElement& element : elements) {
-    isotopes.push_back(static_cast<int>(element.fractions.size()));
-    counts.push_back(element.count);
-    masses.push_back(element.masses.data());
-    fractions.push_back(element.fractions.data());
+
+  explicit IsoInput(const spectra::Composition& molecule) {
+    std::string error;
+    spectra::PatternInput(molecule, elements, error);
+    for (const spectra::PatternElement& element : elements) {
+      isotopes.push_back(static_cast<int>(element.fractions.size()));
+      counts.push_back(element.count);
+      masses.push_back(element.masses.data());
+      fractions.push_back(element.fractions.data());
+    }
   }
-  for (auto _ : state) {
-    IsoSpec::IsoThresholdGenerator generator(
+
+  // A generator of the same isotopologues: a thousandth of the 0.01 %
+  // threshold, relative to the most abundant one.
+  std::unique_ptr<IsoSpec::IsoThresholdGenerator> Generator() const {
+    return std::make_unique<IsoSpec::IsoThresholdGenerator>(
         IsoSpec::Iso(static_cast<int>(elements.size()), isotopes.data(), counts.data(),
                      masses.data(), fractions.data()),
         1e-7, false);
-    double total = 0.0;
-    while (generator.advanceToNextConfiguration()) {
-      total += generator.prob();
-    }
-    benchmark::DoNotOptimize(total);
+  }
+};
+
+double Walked(IsoSpec::IsoThresholdGenerator& generator) {
+  double total = 0.0;
+  while (generator.advanceToNextConfiguration()) {
+    total += generator.prob();
+  }
+  return total;
+}
+
+// The floor of a formula met before: IsoSpec alone walking the same
+// isotopologues over a reset generator, nothing summed but their probabilities.
+void IsoSpecAlone(benchmark::State& state, const spectra::Composition& molecule) {
+  const IsoInput input(molecule);
+  const std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator = input.Generator();
+  for (auto _ : state) {
+    generator->reset();
+    benchmark::DoNotOptimize(Walked(*generator));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The floor of nine formulas in turn: a new generator for each walk.
+void IsoSpecAloneInTurn(benchmark::State& state) {
+  std::vector<IsoInput> inputs;
+  for (const spectra::Composition& molecule : Rotation()) {
+    inputs.emplace_back(molecule);
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Walked(*inputs[next].Generator()));
+    next = (next + 1) % inputs.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -83,6 +142,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("IsotopePattern/C8H10N4O2", CoarsePattern, caffeine);
   benchmark::RegisterBenchmark("Floor/C10H13NO2", IsoSpecAlone, c10);
   benchmark::RegisterBenchmark("Floor/C8H10N4O2", IsoSpecAlone, caffeine);
+  benchmark::RegisterBenchmark("IsotopePattern/C10H9-17NO2_in_turn", CoarsePatternInTurn);
+  benchmark::RegisterBenchmark("Floor/C10H9-17NO2_in_turn", IsoSpecAloneInTurn);
   benchmark::RegisterBenchmark("MonoisotopicMz/C10H13NO2_M+H", ProtonatedMass, c10);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -43,6 +43,21 @@ std::string Shortest(Number value) {
   return std::string(buffer, result.ptr);
 }
 
+// The same digits held in place, for the rows written per peak or ion
+// without an allocation of their own; it lives to the end of the statement.
+class ShortestText {
+ public:
+  template <typename Number>
+  explicit ShortestText(Number value)
+      : size_(static_cast<std::size_t>(std::to_chars(buffer_, buffer_ + sizeof buffer_, value).ptr -
+                                       buffer_)) {}
+  operator std::string_view() const { return {buffer_, size_}; }
+
+ private:
+  char buffer_[32];
+  std::size_t size_;
+};
+
 // A float uncertainty as the double of its shortest decimal, for JSON.
 double Widened(float value) {
   const std::string text = Shortest(value);
@@ -470,8 +485,8 @@ class SpectraTsv : public FormulaOutput {
       }
     } else if (kind_ == Kind::kPattern) {
       for (const spectra::Peak& peak : analysis->pattern->peaks) {
-        Line({name, Shortest(peak.mz), Shortest(peak.fraction), Shortest(peak.relative),
-              Shortest(peak.relativeUncertainty), ""});
+        Line({name, ShortestText(peak.mz), ShortestText(peak.fraction), ShortestText(peak.relative),
+              ShortestText(peak.relativeUncertainty), ""});
       }
     } else {
       for (const spectra::ElementPercent& element : *analysis->analysis) {

@@ -4,8 +4,10 @@
 #include <IsoSpec++/isoSpec++.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <numeric>
 
@@ -122,30 +124,130 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
   return std::exp(std::min(logVolume, logAll));
 }
 
+// IsoSpec's generators of the last few small molecules, so that a batch that
+// repeats formulas does not rebuild them: building one tabulates each
+// element's combinations above the threshold (the logarithm of each
+// fraction, the multinomial log-probabilities), about half of a small
+// molecule's pattern, while a reset generator walks the same isotopologues
+// in the same order again. Keyed by the values IsoSpec is fed with (counts,
+// masses, fractions and the threshold), never by where they are stored, so
+// that varied fractions are never served a stale generator. Only molecules
+// of few tabulated combinations are kept, so the cache stays small; a large
+// one's walk dwarfs its tables anyway.
+class GeneratorCache {
+ public:
+  // The most combinations of all elements that a kept generator may tabulate.
+  static constexpr double kMaxKeptCombinations = 4096.0;
+
+  // A generator at the start of its walk; kept for the next caller when `keep`.
+  IsoSpec::IsoThresholdGenerator& Start(const std::vector<ElementView>& elements, double threshold,
+                                        bool keep) {
+    KeyOf(elements, threshold, key_);
+    for (Entry& entry : entries_) {
+      if (entry.generator != nullptr && entry.key == key_) {
+        entry.generator->reset();
+        return *entry.generator;
+      }
+    }
+    Entry& entry = keep ? entries_[next_] : transient_;
+    if (keep) {
+      next_ = (next_ + 1) % kEntries;
+    }
+    entry.generator.reset();
+    entry.key = key_;
+    entry.generator =
+        std::make_unique<IsoSpec::IsoThresholdGenerator>(MakeIso(elements), threshold, false);
+    return *entry.generator;
+  }
+
+  // Frees a generator that was not kept.
+  void Release() { transient_ = Entry{}; }
+
+ private:
+  static constexpr std::size_t kEntries = 8;
+  struct Entry {
+    std::vector<double> key;
+    std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator;
+  };
+
+  static void KeyOf(const std::vector<ElementView>& elements, double threshold,
+                    std::vector<double>& key) {
+    key.assign(1, threshold);
+    for (const ElementView& element : elements) {
+      key.push_back(element.count);
+      key.push_back(static_cast<double>(element.isotopes));
+      key.insert(key.end(), element.masses, element.masses + element.isotopes);
+      key.insert(key.end(), element.fractions, element.fractions + element.isotopes);
+    }
+  }
+
+  static IsoSpec::Iso MakeIso(const std::vector<ElementView>& elements) {
+    std::vector<int> isotopeNumbers;
+    std::vector<int> atomCounts;
+    std::vector<const double*> masses;
+    std::vector<const double*> probabilities;
+    isotopeNumbers.reserve(elements.size());
+    atomCounts.reserve(elements.size());
+    masses.reserve(elements.size());
+    probabilities.reserve(elements.size());
+    for (const ElementView& element : elements) {
+      isotopeNumbers.push_back(static_cast<int>(element.isotopes));
+      atomCounts.push_back(element.count);
+      masses.push_back(element.masses);
+      probabilities.push_back(element.fractions);
+    }
+    return IsoSpec::Iso(static_cast<int>(elements.size()), isotopeNumbers.data(), atomCounts.data(),
+                        masses.data(), probabilities.data());
+  }
+
+  std::array<Entry, kEntries> entries_;
+  Entry transient_;
+  std::size_t next_ = 0;
+  std::vector<double> key_;
+};
+
+GeneratorCache& ThreadGenerators() {
+  thread_local GeneratorCache cache;
+  return cache;
+}
+
 class PatternBuilder {
  public:
   PatternBuilder(const std::vector<ElementView>& elements, std::int32_t charge,
                  const PatternRequest& request)
       : elements_(elements), charge_(charge), request_(request), variables_(VariablesOf(elements)) {
     for (const ElementView& element : elements) {
-      isotopeCount_ += element.isotopes;
+      massNumbers_.insert(massNumbers_.end(), element.massNumbers,
+                          element.massNumbers + element.isotopes);
     }
+    isotopeCount_ = massNumbers_.size();
   }
 
   Pattern Build() {
     const bool separate = request_.fine && !(request_.resolution > 0.0);
     const double threshold = request_.thresholdPercent / 100.0;
     const double walked = separate ? threshold : threshold * kSummedPeakMargin;
+    double combinations = 0.0;
     for (const ElementView& element : elements_) {
-      if (EstimatedCombinations(element, walked) > kMaxElementCombinations) {
+      const double estimated = EstimatedCombinations(element, walked);
+      if (estimated > kMaxElementCombinations) {
         Pattern refused;
         refused.error =
             "the isotopes of one element make more than 10 million combinations above the "
             "threshold; raise --threshold";
         return refused;
       }
+      combinations += estimated;
     }
-    IsoSpec::IsoThresholdGenerator generator(MakeIso(), walked, false);
+    GeneratorCache& generators = ThreadGenerators();
+    const bool keep = combinations <= GeneratorCache::kMaxKeptCombinations;
+    Pattern pattern = Walk(generators.Start(elements_, walked, keep), separate, threshold);
+    generators.Release();
+    return pattern;
+  }
+
+ private:
+  Pattern Walk(IsoSpec::IsoThresholdGenerator& generator, bool separate, double threshold) {
     std::vector<int> signature(isotopeCount_);
     std::vector<PeakSums> peaks;
     // The fine structure keeps every isotopologue until the end; the coarse
@@ -176,35 +278,14 @@ class PatternBuilder {
     return Finished(peaks, threshold);
   }
 
- private:
-  IsoSpec::Iso MakeIso() const {
-    std::vector<int> isotopeNumbers;
-    std::vector<int> atomCounts;
-    std::vector<const double*> masses;
-    std::vector<const double*> probabilities;
-    isotopeNumbers.reserve(elements_.size());
-    atomCounts.reserve(elements_.size());
-    masses.reserve(elements_.size());
-    probabilities.reserve(elements_.size());
-    for (const ElementView& element : elements_) {
-      isotopeNumbers.push_back(static_cast<int>(element.isotopes));
-      atomCounts.push_back(element.count);
-      masses.push_back(element.masses);
-      probabilities.push_back(element.fractions);
-    }
-    return IsoSpec::Iso(static_cast<int>(elements_.size()), isotopeNumbers.data(),
-                        atomCounts.data(), masses.data(), probabilities.data());
-  }
-
+  // In integers, exact, as its double: a chain of integer sums is shorter
+  // than one of floating-point ones, and this runs for every isotopologue.
   double NominalOf(const std::vector<int>& signature) const {
-    double nominal = 0.0;
-    std::size_t flat = 0;
-    for (const ElementView& element : elements_) {
-      for (std::size_t i = 0; i < element.isotopes; ++i) {
-        nominal += static_cast<double>(signature[flat++]) * element.massNumbers[i];
-      }
+    std::int64_t nominal = 0;
+    for (std::size_t flat = 0; flat < massNumbers_.size(); ++flat) {
+      nominal += std::int64_t{signature[flat]} * massNumbers_[flat];
     }
-    return nominal;
+    return static_cast<double>(nominal);
   }
 
   PeakSums NewSums(double nominal) {
@@ -319,6 +400,7 @@ class PatternBuilder {
   PatternRequest request_;
   std::vector<Variable> variables_;
   std::size_t isotopeCount_ = 0;
+  std::vector<std::int32_t> massNumbers_;  // of all isotopes, as in a configuration signature
   std::vector<double> atoms_;  // per peak, probability times the atoms of each variable's isotope
   double lowestNominal_ = 0.0;
 };

@@ -45,6 +45,9 @@ struct Pattern {
 // the element's other fractions rescaled to keep the sum 1 (an element of two
 // isotopes is one variable, its larger stated uncertainty), the
 // contributions in quadrature.
+//
+// Each thread keeps IsoSpec's generators of its last few small molecules, so
+// that a formula met again walks its tables without building them anew.
 Pattern IsotopePattern(const Composition& composition, const PatternRequest& request);
 
 // The data IsoSpec is fed with, for checks against other implementations:

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "reference_data.h"
 
@@ -354,6 +355,88 @@ TEST(PatternInput, FractionsNormalisedPerElement) {
     listedSum += isotope.fraction;
   }
   EXPECT_DOUBLE_EQ(elements[0].fractions[0], listed[0].fraction / listedSum);
+}
+
+// The pattern as a thread that has computed no other pattern gives it.
+spectra::Pattern FreshPattern(const Composition& composition, const PatternRequest& request) {
+  spectra::Pattern pattern;
+  std::thread([&] { pattern = spectra::IsotopePattern(composition, request); }).join();
+  return pattern;
+}
+
+void ExpectSamePeaks(const spectra::Pattern& actual, const spectra::Pattern& expected) {
+  ASSERT_EQ(actual.error, expected.error);
+  ASSERT_EQ(actual.peaks.size(), expected.peaks.size());
+  for (std::size_t k = 0; k < actual.peaks.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(actual.peaks[k].mz, expected.peaks[k].mz);
+    EXPECT_EQ(actual.peaks[k].nominal, expected.peaks[k].nominal);
+    EXPECT_EQ(actual.peaks[k].fraction, expected.peaks[k].fraction);
+    EXPECT_EQ(actual.peaks[k].relative, expected.peaks[k].relative);
+    EXPECT_EQ(actual.peaks[k].relativeUncertainty, expected.peaks[k].relativeUncertainty);
+  }
+}
+
+TEST(IsotopePattern, AFormulaAfterOthersGivesTheSamePeaksAsAFreshRun) {
+  PatternRequest coarse;
+  PatternRequest fine;
+  fine.fine = true;
+  PatternRequest wide;
+  wide.thresholdPercent = 1.0;
+  struct Case {
+    const char* name;
+    Composition composition;
+    PatternRequest request;
+  };
+  std::vector<Case> cases;
+  for (const Molecule& molecule : Molecules()) {
+    cases.push_back({molecule.name, molecule.composition, coarse});
+  }
+  // The same molecules again with another threshold and as fine structure,
+  // and more compositions than are kept, so that the first ones are dropped.
+  cases.push_back({"C10H13NO2 to 1 %", Molecules()[0].composition, wide});
+  cases.push_back({"C10H13NO2 fine", Molecules()[0].composition, fine});
+  for (int hydrogens = 9; hydrogens <= 17; ++hydrogens) {
+    cases.push_back({"C10HxNO2", Make({{"C", 10}, {"H", hydrogens}, {"N", 1}, {"O", 2}}), coarse});
+  }
+  std::vector<spectra::Pattern> fresh;
+  for (const Case& c : cases) {
+    fresh.push_back(FreshPattern(c.composition, c.request));
+    ASSERT_TRUE(fresh.back().ok()) << c.name;
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::string(cases[i].name) + ", round " + std::to_string(round));
+      ExpectSamePeaks(spectra::IsotopePattern(cases[i].composition, cases[i].request), fresh[i]);
+    }
+  }
+}
+
+TEST(IsotopePattern, AWalkCutShortLeavesTheNextOneWhole) {
+  const Composition caffeine = Molecules()[1].composition;
+  PatternRequest request;
+  const spectra::Pattern fresh = FreshPattern(caffeine, request);
+  PatternRequest cut = request;
+  cut.isotopologueLimit = 5;
+  EXPECT_FALSE(spectra::IsotopePattern(caffeine, cut).ok());
+  ExpectSamePeaks(spectra::IsotopePattern(caffeine, request), fresh);
+}
+
+TEST(IsotopePattern, ChangedFractionsInTheSameStorageAreNotServedTheOldPattern) {
+  std::vector<PatternElement> elements;
+  std::string error;
+  ASSERT_TRUE(spectra::PatternInput(Molecules()[0].composition, elements, error)) << error;
+  const PatternRequest request;
+  const spectra::Pattern before = spectra::PatternOf(elements, 0, request);
+  // Carbon richer in 13C, changed where it is stored.
+  elements[0].fractions = {0.9, 0.1};
+  const spectra::Pattern after = spectra::PatternOf(elements, 0, request);
+  spectra::Pattern fresh;
+  std::thread([&] { fresh = spectra::PatternOf(elements, 0, request); }).join();
+  ExpectSamePeaks(after, fresh);
+  ASSERT_GE(after.peaks.size(), 2u);
+  ASSERT_GE(before.peaks.size(), 2u);
+  EXPECT_GT(after.peaks[1].relative, before.peaks[1].relative + 1.0);
 }
 
 }  // namespace
