@@ -379,7 +379,7 @@ class PatternBuilder {
       peak.mz = MzOf(sums.weightedMass / sums.probability);
       peak.nominal = sums.nominal / divisor;
       peak.fraction = sums.probability;
-      peak.relative = 100.0 * sums.probability / top;
+      peak.relative = 100.0 * (sums.probability / top);  // exactly 100 for the highest
       double variance = 0.0;
       for (std::size_t v = 0; v < variables_.size(); ++v) {
         const double derivative =

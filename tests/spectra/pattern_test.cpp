@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -240,6 +241,29 @@ TEST(IsotopePattern, CaffeineMPlusOneIsTenPointSixSixOfM) {
   EXPECT_EQ(pattern.peaks[0].relativeUncertainty, 0.0f);
   EXPECT_NEAR(pattern.peaks[1].relative, 10.66, 0.005);
   EXPECT_NEAR(pattern.peaks[1].relativeUncertainty, 0.02, 0.005);
+}
+
+// The highest peak is the reference: exactly 100 %, with no uncertainty, so
+// that it is written "100" whatever its fraction.
+TEST(IsotopePattern, TheHighestPeakIsExactlyOneHundredWithoutUncertainty) {
+  std::vector<Molecule> molecules = Molecules();
+  molecules.push_back({"C2934H4615N781O897S39",
+                       Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}})});
+  molecules.push_back(
+      {"C254H377N65O75S6", Make({{"C", 254}, {"H", 377}, {"N", 65}, {"O", 75}, {"S", 6}})});
+  PatternRequest request;
+  request.thresholdPercent = 1.0;
+  for (const Molecule& molecule : molecules) {
+    SCOPED_TRACE(molecule.name);
+    const spectra::Pattern pattern = spectra::IsotopePattern(molecule.composition, request);
+    ASSERT_TRUE(pattern.ok());
+    const auto highest = std::max_element(
+        pattern.peaks.begin(), pattern.peaks.end(),
+        [](const spectra::Peak& a, const spectra::Peak& b) { return a.fraction < b.fraction; });
+    ASSERT_NE(highest, pattern.peaks.end());
+    EXPECT_EQ(highest->relative, 100.0);
+    EXPECT_EQ(highest->relativeUncertainty, 0.0f);
+  }
 }
 
 TEST(IsotopePattern, ThresholdIsRelativeToTheHighestPeak) {
