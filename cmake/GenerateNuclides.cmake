@@ -3,8 +3,8 @@
 #   cmake -DMASSES=nuclide-masses.tsv -DCOMPOSITIONS=isotopic-compositions.tsv
 #         -DOUTPUT=nuclides.inc -P GenerateNuclides.cmake
 # The output defines
-#   constexpr Nuclide kNuclides[]            {Z, A, symbol, mass, uncertainty}, by Z then A;
-#   constexpr ListedIsotope kListedIsotopes[] {index into kNuclides, fraction, uncertainty};
+#   constexpr ListedNuclide kListedNuclides[] {Z, A, symbol, mass, uncertainty}, by Z then A;
+#   constexpr ListedIsotope kListedIsotopes[] {index into kListedNuclides, fraction, uncertainty};
 #   constexpr double kListedElectronMass, kListedElectronMassUncertainty
 # (the electron's mass from the masses file's header, "... is 5.485799090441(97)E-4");
 # the including file provides the two struct types. Every number is the file's own decimal
@@ -190,7 +190,7 @@ get_filename_component(compositions_name "${COMPOSITIONS}" NAME)
 file(WRITE "${OUTPUT}"
   "// Generated from ${masses_name} and ${compositions_name} by GenerateNuclides.cmake;\n"
   "// edit the data files, not this one.\n"
-  "constexpr Nuclide kNuclides[] = {\n${nuclides}};\n"
+  "constexpr ListedNuclide kListedNuclides[] = {\n${nuclides}};\n"
   "constexpr ListedIsotope kListedIsotopes[] = {\n${isotopes}};\n"
   "constexpr double kListedElectronMass = ${electron_mass};\n"
   "constexpr double kListedElectronMassUncertainty = ${electron_uncertainty};\n")

@@ -49,7 +49,7 @@ TEST_F(NuclidesGeneratorTest, WritesEachLineAsLiteralsOfTheFilesOwnDigits) {
   EXPECT_EQ(run.generated,
             "// Generated from masses.tsv and compositions.tsv by GenerateNuclides.cmake;\n"
             "// edit the data files, not this one.\n"
-            "constexpr Nuclide kNuclides[] = {\n"
+            "constexpr ListedNuclide kListedNuclides[] = {\n"
             "    {1, 1, \"H\", 1.007825031898, 0.000000000014},\n"
             "    {1, 2, \"H\", 2.014101777844, 0.000000000015},\n"
             "    {6, 12, \"C\", 12.0000000, 0.0000000},\n"
