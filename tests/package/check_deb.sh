@@ -130,6 +130,9 @@ check_unpacked_files() {
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
+  # The packaged binary finds the isotope patterns' module where the package put it.
+  "$work/root/usr/bin/quantora" --tsv --pattern CH4 >"$work/pattern.tsv" 2>&1 ||
+    fail "the packaged quantora gives no isotope pattern: $(cat "$work/pattern.tsv")"
 }
 
 tmux_() {
