@@ -5,17 +5,13 @@
 
 #include "reference_data.h"
 
+#include "make_composition.h"
+
 namespace {
 
 using spectra::Composition;
 
-Composition Make(std::initializer_list<std::pair<const char*, double>> atoms) {
-  Composition composition;
-  for (const auto& [symbol, count] : atoms) {
-    composition.Add(symbol, 0, count);
-  }
-  return composition;
-}
+using spectra_test::Make;
 
 double Weight(const chem::WeightsTable& table, const char* key) {
   double mass = 0.0;

@@ -14,19 +14,15 @@
 
 #include "reference_data.h"
 
+#include "make_composition.h"
+
 namespace {
 
 using spectra::Composition;
 using spectra::PatternElement;
 using spectra::PatternRequest;
 
-Composition Make(std::initializer_list<std::pair<const char*, double>> atoms) {
-  Composition composition;
-  for (const auto& [symbol, count] : atoms) {
-    composition.Add(symbol, 0, count);
-  }
-  return composition;
-}
+using spectra_test::Make;
 
 struct Molecule {
   const char* name;

@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "make_composition.h"
+
 namespace {
 
-spectra::Composition Make(std::initializer_list<std::pair<const char*, double>> atoms) {
-  spectra::Composition composition;
-  for (const auto& [symbol, count] : atoms) {
-    composition.Add(symbol, 0, count);
-  }
-  return composition;
-}
+using spectra_test::Make;
 
 std::vector<spectra::ElementPercent> Analysis(const spectra::Composition& molecule,
                                               const std::vector<spectra::FoundPercent>& found) {
