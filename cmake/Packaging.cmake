@@ -43,13 +43,6 @@ install(
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# lintian's override for the ncurses linked into the binary, only where it is.
-if(QUANTORA_CURSES_LINKED_IN)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME quantora)
-endif()
-
 # The bash completion goes where bash-completion looks for it: its
 # completionsdir, taken relative to bash-completion's own prefix so that it
 # follows the install prefix, else the usual folder under the prefix.
