@@ -100,8 +100,12 @@ fi
 # tool's figure (for the m/z batch, --tsv alone).
 "$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# The two start-up goals head the table, side by side: the form's first frame
+# beside the bare ncurses frame, and one command-line run beside /bin/true.
+startup=$'^(start-up 80x25, median|-m C8H10N4O2 beside /bin/true)\t'
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
-while IFS=$'\t' read -r figure value floor ratio target verdict; do
-  printf "$format" "$figure" "$value" "$floor" "$ratio" "$target" "$verdict"
-done <"$rows"
+{ grep -E "$startup" "$rows"; grep -vE "$startup" "$rows"; } |
+  while IFS=$'\t' read -r figure value floor ratio target verdict; do
+    printf "$format" "$figure" "$value" "$floor" "$ratio" "$target" "$verdict"
+  done
