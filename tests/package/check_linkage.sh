@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The binary links Debian's shared libraries as Debian links them: ldd lists
-# ncursesw, tinfo, the C++ runtime and IsoSpec, and no symbol the binary
-# defines is also exported by the libc or libm it runs with, so that each of
-# their functions is the system's own. Every failure is reported before the
-# exit status says so.
+# The binary links ncursesw, tinfo, the C++ runtime and IsoSpec as shared
+# libraries (ldd lists them), and defines no symbol that the libc or libm it
+# runs with exports, so that each of their functions is the system's own.
+# Every failure is reported before the exit status says so.
 #   check_linkage.sh BINARY
 set -euo pipefail
 
