@@ -110,7 +110,8 @@ class Application {
   // after the wait, as if it had come later, except that a quit request ends
   // the program, a resize is honoured and the owner's passed access keys are
   // pressed at once. Once the notice shows, it is a modal box and the held
-  // input goes to it.
+  // input goes to it, and so does the input already there when the
+  // operation is done. A cancel the box took wins over the operation's end.
   WaitOutcome WaitFor(const OutsideOperation& operation, const WaitNotice& notice);
   // Ends the program: every running event loop returns.
   void End() { ended_ = true; }
