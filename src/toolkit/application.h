@@ -168,6 +168,7 @@ class Application {
   static CommandButton* FindButton(const Form& form, bool CommandButton::*role);
 
   void HandleKey(const KeyEvent& key);
+  void HandlePaste(const PasteEvent& paste);
   bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
   void SendKeyUp(Form& form, const KeyEvent& key);
   bool HandleAccessKey(Form& form, char32_t letter);
@@ -200,8 +201,9 @@ class Application {
   // Controls removed while handlers may still run; freed between events.
   std::vector<std::unique_ptr<Control>> retired_;
   int loopDepth_ = 0;
-  std::deque<Event> held_;  // input held back during a wait, handled first
-  CellGrid frame_;          // the last composed frame, reused by the next repaint
+  std::int32_t modalsShown_ = 0;  // modal forms and boxes opened so far
+  std::deque<Event> held_;        // input held back during a wait, handled first
+  CellGrid frame_;                // the last composed frame, reused by the next repaint
 };
 
 }  // namespace tk

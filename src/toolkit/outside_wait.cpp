@@ -89,6 +89,7 @@ WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
   box.Ok().onClick = [&cancelled] { cancelled = true; };
   box.Load();
   modal_.push_back(&box);
+  ++modalsShown_;
   box.Show();
   box.SetFocus(box.Ok());
   ApplyPendingFocus();
