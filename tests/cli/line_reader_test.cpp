@@ -32,6 +32,15 @@ void WaitUntilDrained(int fd) {
   }
 }
 
+std::vector<std::string> AllLines(LineReader& reader) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
 // The longest formula line ending in CR LF, its CR the last byte of the
 // reader's first 64 KiB read and its LF the first byte of the next.
 TEST(LineReaderTest, TheLongestLineEndsInCrLfWhereverTheCrFalls) {
@@ -55,11 +64,7 @@ TEST(LineReaderTest, TheLongestLineEndsInCrLfWhereverTheCrFalls) {
   });
 
   LineReader reader(fds[0]);
-  std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.Next(line)) {
-    lines.emplace_back(line);
-  }
+  const std::vector<std::string> lines = AllLines(reader);
   rest.join();
   ::close(fds[0]);
 
@@ -84,11 +89,7 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& pieces) {
     ::close(fds[1]);
   });
   LineReader reader(fds[0]);
-  std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.Next(line)) {
-    lines.emplace_back(line);
-  }
+  std::vector<std::string> lines = AllLines(reader);
   writer.join();
   ::close(fds[0]);
   return lines;

@@ -362,6 +362,17 @@ struct StreamCase {
   std::string expected;
 };
 
+// Each case's bytes, all there at once, decode to its events.
+template <std::size_t N>
+void ExpectStreams(const StreamCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
 const StreamCase kUtf8Cases[] = {
     {"two-byte character", "\xC3\xA9", "\xC3\xA9"},
     {"three-byte character", "\xE2\x82\xAC", "\xE2\x82\xAC"},
@@ -405,12 +416,7 @@ const StreamCase kUtf8Cases[] = {
 };
 
 TEST(DecodeInput, Utf8BytesMakeCharactersAndIllFormedBytesAreDroppedAlone) {
-  for (const auto& c : kUtf8Cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kUtf8Cases);
 }
 
 TEST(DecodeInput, WithoutUtf8EachHighByteIsOneCharacter) {
@@ -450,12 +456,7 @@ const StreamCase kTerminalReplyCases[] = {
 };
 
 TEST(DecodeInput, TerminalRepliesAndLongSequencesAreDroppedWhole) {
-  for (const auto& c : kTerminalReplyCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kTerminalReplyCases);
 }
 
 const StreamCase kC1Cases[] = {
@@ -501,12 +502,7 @@ const StreamCase kC1Cases[] = {
 };
 
 TEST(DecodeInput, C1ControlsAreNeverTyped) {
-  for (const auto& c : kC1Cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kC1Cases);
 }
 
 // In a single-byte locale whose 0x80..0x9F are the C1 controls (Latin-1).
@@ -537,6 +533,18 @@ struct SplitCase {
   std::string expected;
 };
 
+// Each case's pieces, coming after their pauses, decode to its events.
+template <std::size_t N>
+void ExpectSplitStreams(const SplitCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    for (const auto& [pause, bytes] : c.pieces)
+      terminal.QueueAfterPause(pause, bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
 const SplitCase kSplitCases[] = {
     {"OSC 52 split after ESC", {{0, "\x1b"}, {100, "]52;c;aGk=\x07x"}}, "x"},
     {"OSC 52 split after ESC ]", {{0, "\x1b]"}, {100, "52;c;aGk=\x07x"}}, "x"},
@@ -561,13 +569,7 @@ const SplitCase kSplitCases[] = {
 };
 
 TEST(DecodeInput, RepliesSplitByAPauseAreDroppedAndKeysStayKeys) {
-  for (const auto& c : kSplitCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    for (const auto& [pause, bytes] : c.pieces)
-      terminal.QueueAfterPause(pause, bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectSplitStreams(kSplitCases);
 }
 
 // A paste is text, whatever it holds: an ESC and a letter in it are no
@@ -608,12 +610,7 @@ const StreamCase kPasteCases[] = {
 };
 
 TEST(DecodeInput, ABracketedPasteIsTextAndNeverKeys) {
-  for (const auto& c : kPasteCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kPasteCases);
 }
 
 TEST(DecodeInput, APasteKeepsItsFirstCharactersAndReadsToItsEnd) {
@@ -636,13 +633,7 @@ const SplitCase kSplitPasteCases[] = {
 };
 
 TEST(DecodeInput, APasteReadInPartsIsOnePaste) {
-  for (const auto& c : kSplitPasteCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    for (const auto& [pause, bytes] : c.pieces)
-      terminal.QueueAfterPause(pause, bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectSplitStreams(kSplitPasteCases);
 }
 
 // Keys curses found in a paste are dropped and the mouse reports it forged

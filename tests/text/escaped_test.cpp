@@ -13,6 +13,14 @@ struct Case {
   std::string_view shown;
 };
 
+template <std::size_t N>
+void ExpectShown(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Escaped(c.outside), c.shown);
+  }
+}
+
 constexpr Case kCases[] = {
     {"H2O", "H2O"},
     {"", ""},
@@ -38,10 +46,7 @@ constexpr Case kCases[] = {
 };
 
 TEST(EscapedTest, ControlCharactersAndBrokenUtf8AreShownEscaped) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(Escaped(c.outside), c.shown);
-  }
+  ExpectShown(kCases);
 }
 
 // Characters a terminal shows as nothing, or that turn the text around them.
@@ -58,10 +63,7 @@ constexpr Case kInvisibleCases[] = {
 };
 
 TEST(EscapedTest, InvisibleAndDirectionChangingCharactersShowTheirCodePoints) {
-  for (const Case& c : kInvisibleCases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(Escaped(c.outside), c.shown);
-  }
+  ExpectShown(kInvisibleCases);
 }
 
 // A mark with no character of the text before it would mark the quote or
@@ -82,10 +84,7 @@ constexpr Case kCombiningCases[] = {
 };
 
 TEST(EscapedTest, ACombiningMarkWithNothingToMarkShowsItsCodePoint) {
-  for (const Case& c : kCombiningCases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(Escaped(c.outside), c.shown);
-  }
+  ExpectShown(kCombiningCases);
 }
 
 TEST(EscapedTest, SequenceLengthsFollowUtf8) {
