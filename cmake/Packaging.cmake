@@ -34,9 +34,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # The licence in Debian's machine-readable form, and the changelog lintian asks for.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${QUANTORA_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The folder keeps its name, so that the README's links hold where it is installed.
 install(
   DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
   FILES_MATCHING
   PATTERN "*.md"
   PATTERN "*.png")

@@ -85,7 +85,7 @@ check_contents() {
     './usr/share/doc/quantora/changelog.gz'
     './usr/share/applications/quantora.desktop'
     './usr/share/bash-completion/completions/quantora'
-    './usr/share/doc/quantora/screenshot.png'
+    './usr/share/doc/quantora/docs/screenshot.png'
   )
   for path in "${expected[@]}"; do
     awk '{print $6}' <<<"$listing" | grep -qxF "$path" || fail "the package lacks $path"
@@ -122,13 +122,29 @@ check_unpacked_files() {
   [[ $entry == "quantora ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
   cmp -s "$work/root/usr/share/bash-completion/completions/quantora" \
     "$source_dir/packaging/quantora.bash-completion" || fail "the packaged bash completion differs"
-  cmp -s "$doc/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
+  cmp -s "$doc/docs/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
+  check_links "$source_dir"
+  check_links "$doc"
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
   # The packaged binary gives an isotope pattern, through the system's IsoSpec.
   "$work/root/usr/bin/quantora" --tsv --pattern CH4 >"$work/pattern.tsv" 2>&1 ||
     fail "the packaged quantora gives no isotope pattern: $(cat "$work/pattern.tsv")"
+}
+
+# Every relative link and picture ("[text](path)", "![text](path)") of the
+# README and the Markdown files of docs/ under DIR names a file there.
+check_links() {
+  local dir=$1 file target
+  [[ -f $dir/README.md ]] || fail "$dir has no README.md"
+  for file in "$dir"/README.md "$dir"/docs/*.md; do
+    while IFS= read -r target; do
+      target=${target%%#*}
+      [[ -z $target || $target == *://* || $target == mailto:* ]] && continue
+      [[ -e $(dirname "$file")/$target ]] || fail "$file links to $target, which is not there"
+    done < <(grep -oE '\]\([^)]+\)' "$file" | sed -E 's/^\]\(([^ )]+).*/\1/')
+  done
 }
 
 tmux_() {
