@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "chem/null_space.h"
+
+#include <cstddef>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+namespace chem {
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+
+bool InRange(Wide value) {
+  return value <= kLargest && value >= -kLargest;
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+}
+
+bool AllInRange(const IntegerMatrix& matrix) {
+  for (std::int64_t entry : matrix.entries) {
+    if (!InRange(entry)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void SwapRows(IntegerMatrix& matrix, std::int32_t a, std::int32_t b) {
+  for (std::int32_t j = 0; j < matrix.columns; ++j) {
+    std::swap(matrix.at(a, j), matrix.at(b, j));
+  }
+}
+
+// The first row from `from` on with a non-zero entry in `column`; -1 for none.
+std::int32_t PivotRow(const IntegerMatrix& matrix, std::int32_t from, std::int32_t column) {
+  for (std::int32_t i = from; i < matrix.rows; ++i) {
+    if (matrix.at(i, column) != 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// One step of the elimination at (row, column): every other row i becomes
+// (pivot x row i - its entry in `column` x the pivot row) / previous pivot,
+// an exact division. False when a quotient leaves the range.
+bool Eliminate(IntegerMatrix& matrix, std::int32_t row, std::int32_t column,
+               std::int64_t previous) {
+  const Wide pivot = matrix.at(row, column);
+  for (std::int32_t i = 0; i < matrix.rows; ++i) {
+    if (i == row) {
+      continue;
+    }
+    const Wide factor = matrix.at(i, column);
+    for (std::int32_t j = 0; j < matrix.columns; ++j) {
+      const Wide quotient = (pivot * matrix.at(i, j) - factor * matrix.at(row, j)) / previous;
+      if (!InRange(quotient)) {
+        return false;
+      }
+      matrix.at(i, j) = static_cast<std::int64_t>(quotient);
+    }
+  }
+  return true;
+}
+
+// The vector of free column `free`: the common pivot `pivot` there, minus the
+// column's entries at the pivot columns, divided by their gcd and signed so
+// that the free entry is positive.
+std::vector<std::int64_t> BasisVector(const IntegerMatrix& matrix,
+                                      const std::vector<std::int32_t>& pivotColumns,
+                                      std::int32_t free, std::int64_t pivot) {
+  std::vector<std::int64_t> vector(static_cast<std::size_t>(matrix.columns), 0);
+  vector[static_cast<std::size_t>(free)] = pivot;
+  for (std::size_t i = 0; i < pivotColumns.size(); ++i) {
+    vector[static_cast<std::size_t>(pivotColumns[i])] =
+        -matrix.at(static_cast<std::int32_t>(i), free);
+  }
+  const std::int64_t divisor = GcdOf(vector) * (pivot < 0 ? -1 : 1);
+  for (std::int64_t& entry : vector) {
+    entry /= divisor;
+  }
+  return vector;
+}
+
+}  // namespace
+
+std::int64_t GcdOf(std::span<const std::int64_t> values) {
+  std::uint64_t divisor = 0;
+  for (std::int64_t value : values) {
+    divisor = std::gcd(divisor, Magnitude(value));
+  }
+  return static_cast<std::int64_t>(divisor);
+}
+
+NullSpace IntegerNullSpace(IntegerMatrix& matrix) {
+  NullSpace result;
+  if (!AllInRange(matrix)) {
+    result.overflow = true;
+    return result;
+  }
+  std::vector<std::int32_t> pivotColumns;
+  std::vector<bool> isPivot(static_cast<std::size_t>(matrix.columns), false);
+  std::int64_t previous = 1;
+  for (std::int32_t column = 0; column < matrix.columns; ++column) {
+    const auto row = static_cast<std::int32_t>(pivotColumns.size());
+    const std::int32_t pivotRow = row < matrix.rows ? PivotRow(matrix, row, column) : -1;
+    if (pivotRow < 0) {
+      continue;
+    }
+    SwapRows(matrix, row, pivotRow);
+    if (!Eliminate(matrix, row, column, previous)) {
+      result.overflow = true;
+      return result;
+    }
+    previous = matrix.at(row, column);
+    pivotColumns.push_back(column);
+    isPivot[static_cast<std::size_t>(column)] = true;
+  }
+  for (std::int32_t column = 0; column < matrix.columns; ++column) {
+    if (!isPivot[static_cast<std::size_t>(column)]) {
+      result.basis.push_back(BasisVector(matrix, pivotColumns, column, previous));
+    }
+  }
+  return result;
+}
+
+}  // namespace chem
