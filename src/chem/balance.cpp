@@ -2,23 +2,25 @@
 #include "chem/balance.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "chem/null_space.h"
 
 namespace chem {
 namespace {
 
-// One row of the element-and-charge matrix: an element or nuclide, or the charge.
-struct MatrixRow {
-  const FormulaRow* element = nullptr;  // null for the charge
-};
+// An element or nuclide as one number: its key's three characters and its mass number.
+std::uint64_t ElementKey(const FormulaRow& row) {
+  std::uint64_t key = static_cast<std::uint16_t>(row.massNumber);
+  for (char c : row.symbol) {
+    key = key << 8 | static_cast<unsigned char>(c);
+  }
+  return key;
+}
 
 std::int64_t SideSign(const Species& species) {
   return species.side == Side::kReactant ? 1 : -1;
-}
-
-bool SameElement(const FormulaRow& a, const FormulaRow& b) {
-  return a.symbol == b.symbol && a.massNumber == b.massNumber;
 }
 
 EquationError Failed(EquationErrorKind kind, std::vector<std::int16_t> species,
@@ -49,81 +51,101 @@ bool FindRepeated(const Equation& equation, EquationError& error) {
   return false;
 }
 
-// The elements in order of first appearance, then the charge if any species has one.
-std::vector<MatrixRow> MatrixRows(const Equation& equation) {
-  std::vector<MatrixRow> rows;
-  bool charged = false;
-  for (const Species& species : equation.species) {
-    charged = charged || species.charge != 0;
-    for (const FormulaRow& row : species.rows) {
-      bool known = false;
-      for (const MatrixRow& seen : rows) {
-        known = known || SameElement(*seen.element, row);
-      }
-      if (!known) {
-        rows.push_back({&row});
-      }
-    }
-  }
-  if (charged) {
-    rows.push_back({});
-  }
-  return rows;
-}
-
-// The species' share of the row, signed by its side: scaled counts (the
-// millionths of the formula reader) or the charge.
-std::int64_t Entry(const MatrixRow& row, const Species& species) {
-  if (row.element == nullptr) {
-    return SideSign(species) * species.charge;
-  }
-  for (const FormulaRow& held : species.rows) {
-    if (SameElement(held, *row.element)) {
-      return SideSign(species) * held.scaledCount;
-    }
-  }
-  return 0;
-}
-
-// Each row divided by the gcd of its entries, which changes no solution.
-IntegerMatrix ElementMatrix(const Equation& equation, const std::vector<MatrixRow>& rows) {
+// The element-and-charge matrix: a row per element or nuclide in order of
+// first appearance, then the charge if any species has one; a column per
+// species, its entries signed by side (the counts, in the formula reader's
+// millionths where one is not whole, or the charge), each row divided by the
+// gcd of its entries, which changes no solution.
+struct ElementMatrix {
   IntegerMatrix matrix;
-  matrix.rows = static_cast<std::int32_t>(rows.size());
-  matrix.columns = static_cast<std::int32_t>(equation.species.size());
-  matrix.entries.resize(rows.size() * equation.species.size());
-  for (std::int32_t i = 0; i < matrix.rows; ++i) {
-    const std::span<std::int64_t> row(&matrix.at(i, 0), equation.species.size());
-    for (std::int32_t j = 0; j < matrix.columns; ++j) {
-      row[static_cast<std::size_t>(j)] =
-          Entry(rows[static_cast<std::size_t>(i)], equation.species[static_cast<std::size_t>(j)]);
+  std::vector<const FormulaRow*> elements;  // the first row of each element; null for the charge
+};
+
+std::int32_t RowOf(ElementMatrix& built, std::vector<std::uint64_t>& keys, const FormulaRow& row) {
+  const std::uint64_t key = ElementKey(row);
+  for (std::size_t e = 0; e < keys.size(); ++e) {
+    if (keys[e] == key) {
+      return static_cast<std::int32_t>(e);
     }
+  }
+  keys.push_back(key);
+  built.elements.push_back(&row);
+  built.matrix.entries.resize(built.matrix.entries.size() +
+                              static_cast<std::size_t>(built.matrix.columns));
+  return built.matrix.rows++;
+}
+
+void DivideRowsByTheirGcd(IntegerMatrix& matrix) {
+  for (std::int32_t i = 0; i < matrix.rows; ++i) {
+    const std::span<std::int64_t> row(&matrix.at(i, 0), static_cast<std::size_t>(matrix.columns));
     const std::int64_t divisor = GcdOf(row);
+    if (divisor <= 1) {
+      continue;
+    }
     for (std::int64_t& entry : row) {
       entry /= divisor;
     }
   }
-  return matrix;
+}
+
+bool AllCountsWhole(const Equation& equation) {
+  for (const Species& species : equation.species) {
+    for (const FormulaRow& row : species.rows) {
+      if (!row.wholeCount()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+ElementMatrix MatrixOf(const Equation& equation) {
+  ElementMatrix built;
+  built.matrix.columns = static_cast<std::int32_t>(equation.species.size());
+  std::vector<std::uint64_t> keys;
+  const std::int64_t scale = AllCountsWhole(equation) ? kCountScale : 1;
+  bool charged = false;
+  for (std::int32_t j = 0; j < built.matrix.columns; ++j) {
+    const Species& species = equation.species[static_cast<std::size_t>(j)];
+    charged = charged || species.charge != 0;
+    for (const FormulaRow& row : species.rows) {
+      built.matrix.at(RowOf(built, keys, row), j) = SideSign(species) * (row.scaledCount / scale);
+    }
+  }
+  if (charged) {
+    built.elements.push_back(nullptr);
+    built.matrix.entries.resize(built.matrix.entries.size() +
+                                static_cast<std::size_t>(built.matrix.columns));
+    const std::int32_t row = built.matrix.rows++;
+    for (std::int32_t j = 0; j < built.matrix.columns; ++j) {
+      const Species& species = equation.species[static_cast<std::size_t>(j)];
+      built.matrix.at(row, j) = SideSign(species) * species.charge;
+    }
+  }
+  DivideRowsByTheirGcd(built.matrix);
+  return built;
 }
 
 // A row whose non-zero entries all have one sign forces its species to 0.
-bool FindOneSided(const Equation& equation, const std::vector<MatrixRow>& rows,
-                  const IntegerMatrix& matrix, EquationError& error) {
+bool FindOneSided(const Equation& equation, const ElementMatrix& built, EquationError& error) {
+  const IntegerMatrix& matrix = built.matrix;
   for (std::int32_t i = 0; i < matrix.rows; ++i) {
     bool positive = false;
     bool negative = false;
-    std::vector<std::int16_t> holders;
     for (std::int32_t j = 0; j < matrix.columns; ++j) {
-      const std::int64_t entry = matrix.at(i, j);
-      positive = positive || entry > 0;
-      negative = negative || entry < 0;
-      if (entry != 0) {
-        holders.push_back(static_cast<std::int16_t>(j));
-      }
+      positive = positive || matrix.at(i, j) > 0;
+      negative = negative || matrix.at(i, j) < 0;
     }
     if (positive && negative) {
       continue;
     }
-    const FormulaRow* element = rows[static_cast<std::size_t>(i)].element;
+    std::vector<std::int16_t> holders;
+    for (std::int32_t j = 0; j < matrix.columns; ++j) {
+      if (matrix.at(i, j) != 0) {
+        holders.push_back(static_cast<std::int16_t>(j));
+      }
+    }
+    const FormulaRow* element = built.elements[static_cast<std::size_t>(i)];
     error = Failed(element != nullptr ? EquationErrorKind::kElementOnOneSide
                                       : EquationErrorKind::kChargeOnOneSide,
                    std::move(holders), equation);
@@ -206,12 +228,11 @@ EquationError Balance(const Equation& equation, std::vector<std::int64_t>& coeff
   if (FindRepeated(equation, error)) {
     return error;
   }
-  const std::vector<MatrixRow> rows = MatrixRows(equation);
-  IntegerMatrix matrix = ElementMatrix(equation, rows);
-  if (FindOneSided(equation, rows, matrix, error)) {
+  ElementMatrix built = MatrixOf(equation);
+  if (FindOneSided(equation, built, error)) {
     return error;
   }
-  NullSpace space = IntegerNullSpace(matrix);
+  NullSpace space = IntegerNullSpace(built.matrix);
   return FromNullSpace(equation, space, coefficients);
 }
 

@@ -21,6 +21,10 @@ bool IsDigit(char c) {
 
 // The arrow that starts at `at`; empty when none does.
 std::string_view ArrowAt(std::string_view text, std::size_t at) {
+  const char first = text[at];
+  if (first != '-' && first != '=' && first != kArrows[1].front()) {
+    return {};
+  }
   for (std::string_view arrow : kArrows) {
     if (text.substr(at).starts_with(arrow)) {
       return arrow;
@@ -80,7 +84,11 @@ bool EquationReader::Fail(EquationErrorKind kind, std::int16_t column) {
 }
 
 const EquationReading& EquationReader::Read(std::string_view text) {
-  reading_.equation.species.clear();
+  std::vector<Species>& species = reading_.equation.species;
+  while (!species.empty()) {
+    spare_.push_back(std::move(species.back()));
+    species.pop_back();
+  }
   reading_.equation.arrow.clear();
   reading_.error = {};
   if (text.size() > kMaxFormulaBytes) {
@@ -140,26 +148,37 @@ bool EquationReader::ReadSpecies(std::string_view text, std::size_t start, std::
     return Fail(EquationErrorKind::kEmptySpecies, ColumnAt(text, start));
   }
   start = AfterCoefficient(text, start, end);
-  Species species;
-  species.text = std::string(text.substr(start, end - start));
+  std::vector<Species>& all = reading_.equation.species;
+  all.push_back(TakeSpare());
+  Species& species = all.back();
+  species.text.assign(text.substr(start, end - start));
   species.column = ColumnAt(text, start);
   species.side = side;
+  species.rows.clear();
+  species.charge = 0;
   if (IsElectron(species.text)) {
     species.charge = -1;
-    reading_.equation.species.push_back(std::move(species));
     return true;
   }
   const ParsedFormula& parsed = parser_.Parse(species.text);
-  species.rows = parsed.rows;
+  species.rows.assign(parsed.rows.begin(), parsed.rows.end());
   species.charge = parsed.charge;
-  reading_.equation.species.push_back(std::move(species));
   if (!parsed.ok()) {
     reading_.error.formula = parsed.error;
-    reading_.error.columnOffset = reading_.equation.species.back().columnOffset();
-    reading_.error.species = {static_cast<std::int16_t>(reading_.equation.species.size() - 1)};
-    return Fail(EquationErrorKind::kFormula, reading_.equation.species.back().column);
+    reading_.error.columnOffset = species.columnOffset();
+    reading_.error.species = {static_cast<std::int16_t>(all.size() - 1)};
+    return Fail(EquationErrorKind::kFormula, species.column);
   }
   return true;
+}
+
+Species EquationReader::TakeSpare() {
+  if (spare_.empty()) {
+    return {};
+  }
+  Species species = std::move(spare_.back());
+  spare_.pop_back();
+  return species;
 }
 
 EquationReading ReadEquation(std::string_view text) {

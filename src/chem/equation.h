@@ -74,7 +74,7 @@ struct EquationReading {
 // its charges), each species a formula the formula reader reads, or "e-"
 // ("e^-", "e⁻") for the electron. A leading whole number is the user's
 // coefficient and is taken off ("2 H2O", "2H2O"): in an equation, write
-// plaster of Paris as (CaSO4)2·H2O. Keeps a formula parser's buffers.
+// plaster of Paris as (CaSO4)2·H2O. Keeps its buffers between readings.
 class EquationReader {
  public:
   // The result stays valid until the next call.
@@ -84,9 +84,11 @@ class EquationReader {
   bool ReadSide(std::string_view text, std::size_t start, std::size_t end, Side side);
   bool ReadSpecies(std::string_view text, std::size_t start, std::size_t end, Side side);
   bool Fail(EquationErrorKind kind, std::int16_t column);
+  Species TakeSpare();
 
   FormulaParser parser_;
   EquationReading reading_;
+  std::vector<Species> spare_;  // the last reading's species, their buffers kept
 };
 
 EquationReading ReadEquation(std::string_view text);

@@ -12,6 +12,7 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::min();  // out of range here
 
 bool InRange(Wide value) {
   return value <= kLargest && value >= -kLargest;
@@ -46,23 +47,40 @@ std::int32_t PivotRow(const IntegerMatrix& matrix, std::int32_t from, std::int32
   return -1;
 }
 
+// (pivot x entry - factor x pivotRowEntry) / previous, exact; false when it
+// leaves the range. In 64 bits when the products fit, else in 128.
+bool Step(std::int64_t pivot, std::int64_t entry, std::int64_t factor, std::int64_t pivotRowEntry,
+          std::int64_t previous, std::int64_t& out) {
+  std::int64_t scaled = 0;
+  std::int64_t taken = 0;
+  std::int64_t difference = 0;
+  if (!__builtin_mul_overflow(pivot, entry, &scaled) &&
+      !__builtin_mul_overflow(factor, pivotRowEntry, &taken) &&
+      !__builtin_sub_overflow(scaled, taken, &difference) && difference != kMost) {
+    out = previous == 1 ? difference : difference / previous;
+    return true;
+  }
+  const Wide quotient =
+      (static_cast<Wide>(pivot) * entry - static_cast<Wide>(factor) * pivotRowEntry) / previous;
+  out = static_cast<std::int64_t>(quotient);
+  return InRange(quotient);
+}
+
 // One step of the elimination at (row, column): every other row i becomes
 // (pivot x row i - its entry in `column` x the pivot row) / previous pivot,
 // an exact division. False when a quotient leaves the range.
 bool Eliminate(IntegerMatrix& matrix, std::int32_t row, std::int32_t column,
                std::int64_t previous) {
-  const Wide pivot = matrix.at(row, column);
+  const std::int64_t pivot = matrix.at(row, column);
   for (std::int32_t i = 0; i < matrix.rows; ++i) {
     if (i == row) {
       continue;
     }
-    const Wide factor = matrix.at(i, column);
+    const std::int64_t factor = matrix.at(i, column);
     for (std::int32_t j = 0; j < matrix.columns; ++j) {
-      const Wide quotient = (pivot * matrix.at(i, j) - factor * matrix.at(row, j)) / previous;
-      if (!InRange(quotient)) {
+      if (!Step(pivot, matrix.at(i, j), factor, matrix.at(row, j), previous, matrix.at(i, j))) {
         return false;
       }
-      matrix.at(i, j) = static_cast<std::int64_t>(quotient);
     }
   }
   return true;
