@@ -100,6 +100,10 @@ fi
 # tool's figure (for the m/z batch, --tsv alone).
 "$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# Balancing beside sympy's nullspace over the same equations; there the floor
+# column holds sympy's figure.
+"$(dirname "$0")/balance_bench.sh" "$build_dir" >>"$rows"
+
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
 while IFS=$'\t' read -r figure value floor ratio target verdict; do
