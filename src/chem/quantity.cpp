@@ -46,6 +46,7 @@ struct NumberText {
   std::int32_t decimals = 0;       // digits after the separator
   std::int32_t exponent = 0;       // the written power of ten
   std::int32_t leadingPlaces = 0;  // the power of ten of the first non-zero digit, without exponent
+  std::size_t firstNonZero = 0;
   bool anyNonZero = false;
 };
 
@@ -107,7 +108,7 @@ class QuantityScanner {
       if (!number.anyNonZero && At(pos_) != '0') {
         number.anyNonZero = true;
         number.leadingPlaces = afterSeparator ? -number.decimals : 0;
-        firstNonZero_ = pos_;
+        number.firstNonZero = pos_;
       }
     }
   }
@@ -118,7 +119,7 @@ class QuantityScanner {
     ScanDigits(number, false);
     const bool anyWhole = pos_ > number.start;
     if (number.anyNonZero) {
-      number.leadingPlaces = static_cast<std::int32_t>(pos_ - firstNonZero_) - 1;
+      number.leadingPlaces = static_cast<std::int32_t>(pos_ - number.firstNonZero) - 1;
     }
     if (IsSeparator(At(pos_)) && (anyWhole || IsDigit(At(pos_ + 1)))) {
       ++pos_;
@@ -276,7 +277,6 @@ class QuantityScanner {
   std::size_t pos_ = 0;
   std::string_view concise_;
   std::size_t conciseStart_ = 0;
-  std::size_t firstNonZero_ = 0;
   QuantityReading reading_;
 };
 

@@ -23,7 +23,7 @@ struct WeightInput {
 };
 
 // An amount and a mass that belong together.
-struct Portion {
+struct AmountAndMass {
   Propagated amount;
   Propagated mass;
 };
@@ -43,9 +43,9 @@ class TableBuilder {
     for (const Species& species : equation_.species) {
       molarMasses_.push_back(MolarMass(species));
     }
-    std::vector<std::optional<Portion>> given(equation_.species.size());
+    std::vector<std::optional<AmountAndMass>> given(equation_.species.size());
     for (const SpeciesQuantity& have : input.have) {
-      given[Index(have.species)] = PortionOf(have);
+      given[Index(have.species)] = AmountAndMassOf(have);
       if (given[Index(have.species)]->amount.value() == 0.0) {
         return Fail(ReactionErrorKind::kZeroAmount, have.species);
       }
@@ -53,7 +53,7 @@ class TableBuilder {
     limiting_ = Limiting(given);
     result_.table.limiting = limiting_;
     limitingAmount_ = given[Index(limiting_)]->amount;
-    extent_ = limitingAmount_ * (1.0 / Coefficient(limiting_));
+    extent_ = limitingAmount_ / Propagated(Coefficient(limiting_));
     for (std::size_t j = 0; j < equation_.species.size(); ++j) {
       result_.table.rows.push_back(Row(static_cast<std::int16_t>(j), given[j]));
     }
@@ -168,7 +168,7 @@ class TableBuilder {
     return sum;
   }
 
-  Portion PortionOf(const SpeciesQuantity& given) {
+  AmountAndMass AmountAndMassOf(const SpeciesQuantity& given) {
     const Propagated& molar = molarMasses_[Index(given.species)];
     const Propagated quantity = inputs_.Add(InBaseUnit(given.quantity));
     switch (KindOf(given.quantity.unit)) {
@@ -187,7 +187,7 @@ class TableBuilder {
     return {held / molar, held};
   }
 
-  std::int16_t Limiting(const std::vector<std::optional<Portion>>& given) const {
+  std::int16_t Limiting(const std::vector<std::optional<AmountAndMass>>& given) const {
     std::int16_t limiting = -1;
     double smallest = 0.0;
     for (std::size_t j = 0; j < given.size(); ++j) {
@@ -204,7 +204,7 @@ class TableBuilder {
     return limiting;
   }
 
-  ReactionRow Row(std::int16_t species, const std::optional<Portion>& given) {
+  ReactionRow Row(std::int16_t species, const std::optional<AmountAndMass>& given) {
     ReactionRow row;
     row.species = species;
     row.coefficient = coefficients_[Index(species)];
@@ -227,7 +227,7 @@ class TableBuilder {
   }
 
   void AddObtained(const SpeciesQuantity& got) {
-    const Portion obtained = PortionOf(got);
+    const AmountAndMass obtained = AmountAndMassOf(got);
     const Propagated theoretical = extent_ * Coefficient(got.species);
     ObtainedYield yield;
     yield.species = got.species;
