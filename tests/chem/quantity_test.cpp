@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "chem/formula_composition.h"
@@ -130,6 +131,12 @@ TEST(QuantityTest, RefusesWithTheKindAndColumn) {
     EXPECT_EQ(reading.error.kind, c.kind);
     EXPECT_EQ(reading.error.column, c.column);
   }
+}
+
+// Columns are 16-bit: past the largest one they stay there.
+TEST(QuantityTest, AColumnBeyondTheLargestIsTheLargest) {
+  const std::string text = std::string(40000, ' ') + "5 mq";
+  EXPECT_EQ(ReadQuantity(text, '.').error.column, 32767);
 }
 
 TEST(QuantityTest, UnknownUnitKeepsItsText) {
