@@ -18,8 +18,10 @@ bool InRange(Wide value) {
   return value <= kLargest && value >= -kLargest;
 }
 
+// Defined for the most negative value too: 2^63.
 std::uint64_t Magnitude(std::int64_t value) {
-  return value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+  const auto bits = static_cast<std::uint64_t>(value);
+  return value < 0 ? ~bits + 1 : bits;
 }
 
 bool AllInRange(const IntegerMatrix& matrix) {
