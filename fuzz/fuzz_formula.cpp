@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed.ok()) {
     Check(parsed.rows.empty() && parsed.charge == 0 && parsed.state.empty());
     Check(parsed.error.column >= 0 && static_cast<std::size_t>(parsed.error.column) <= size + 1);
-    Check(!HasControlCharacter(parsed.error.message));
+    Check(!HasControlCharacter(chem::Describe(parsed.error)));
     return 0;
   }
   Check(!parsed.rows.empty() && parsed.rows.size() <= chem::kMaxFormulaSymbols);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/formula_error.h"
+
 namespace chem {
 
 // Counts are kept exactly as whole millionths: 0.95 is 950000.
@@ -30,19 +32,14 @@ struct FormulaRow {
   std::string name() const;       // as listed: "C", "Cl", "D", "T", "[13C]"
 };
 
-struct FormulaError {
-  std::string message;      // "missing \")\" at column 6": lower case, the place included
-  std::int16_t column = 0;  // 1-based, in characters; 0 when the error has no place
-};
-
 struct ParsedFormula {
   std::vector<FormulaRow>
       rows;  // elements and nuclides, in order of first appearance; empty after an error
   std::int32_t charge = 0;  // the ion's charge number, signed: -2 for SO4^2-; 0 when neutral
   std::string_view
       state;           // "s", "l", "g", "aq" or "cr" from a state suffix; empty for none: static
-  FormulaError error;  // empty message on success
-  bool ok() const { return error.message.empty(); }
+  FormulaError error;  // kNone on success; Describe words it
+  bool ok() const { return error.ok(); }
 };
 
 // At most as many distinct rows as the row table has rows, and at most this

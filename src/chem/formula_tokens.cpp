@@ -2,7 +2,6 @@
 #include "chem/formula_tokens.h"
 
 #include <array>
-#include <cstdio>
 #include <span>
 
 #include "chem/element_table.h"
@@ -31,10 +30,6 @@ bool IsDigit(char c) {
 }
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string Quoted(std::string_view text) {
-  return text == "\"" ? "'\"'" : "\"" + text::Escaped(text) + "\"";
 }
 
 // A character beyond ASCII that the formulas know: its meaning and length.
@@ -136,7 +131,7 @@ std::int16_t FindLetters(std::string_view letters) {
 
 class Scanner {
  public:
-  Scanner(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error)
+  Scanner(std::string_view text, std::vector<FormulaToken>& tokens, FormulaError& error)
       : text_(text), tokens_(tokens), error_(error) {}
 
   bool Run() {
@@ -172,9 +167,12 @@ class Scanner {
     return token;
   }
 
-  bool Fail(std::string_view what, std::int16_t column) {
-    error_.message = what;
+  bool Fail(FormulaErrorKind kind, std::int16_t column, std::string_view text = {},
+            std::int64_t number = 0) {
+    error_.kind = kind;
     error_.column = column;
+    error_.text = text;
+    error_.number = number;
     failed_ = true;
     return false;
   }
@@ -305,11 +303,11 @@ class Scanner {
     }
     const std::size_t letters = ElementLetters(pos_);
     if (letters == 0) {
-      return Fail("unknown symbol " + Quoted(text_.substr(pos_, 1)), column_);
+      return Fail(FormulaErrorKind::kUnknownSymbol, column_, text_.substr(pos_, 1));
     }
     const std::string_view symbol = text_.substr(pos_, letters);
     if (!PushNuclide(symbol, massNumber, column, start,
-                     Quoted(text_.substr(start, pos_ + letters - start)))) {
+                     text_.substr(start, pos_ + letters - start))) {
       return false;
     }
     pos_ += letters;
@@ -338,10 +336,10 @@ class Scanner {
   }
 
   bool PushNuclide(std::string_view symbol, std::int64_t massNumber, std::int16_t column,
-                   std::size_t start, const std::string& shown) {
+                   std::size_t start, std::string_view shown) {
     const std::int16_t key = FindLetters(symbol);
     if (massNumber <= 0 || FindNuclide(symbol, static_cast<std::int16_t>(massNumber)) == nullptr) {
-      return Fail("unknown nuclide " + shown, column);
+      return Fail(FormulaErrorKind::kUnknownNuclide, column, shown);
     }
     FormulaToken& token = Push(TokenKind::kSymbol);
     token.column = column;
@@ -368,7 +366,7 @@ class Scanner {
     }
     const std::size_t length = position + letters + 1 - pos_;
     if (!PushNuclide(text_.substr(position, letters), massNumber, column_, pos_,
-                     Quoted(text_.substr(pos_, length)))) {
+                     text_.substr(pos_, length))) {
       return false;
     }
     pos_ += length;
@@ -410,30 +408,27 @@ class Scanner {
     while (IsLower(At(pos_ + length))) {
       ++length;
     }
-    return Fail("unknown symbol " + Quoted(text_.substr(pos_, length)), column_);
+    return Fail(FormulaErrorKind::kUnknownSymbol, column_, text_.substr(pos_, length));
   }
 
   bool Unexpected() {
     const auto byte = static_cast<unsigned char>(text_[pos_]);
-    char code[16];
     if (byte < 0x20 || byte == 0x7F) {
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(byte));
-      return Fail("unexpected character " + std::string(code), column_);
+      return Fail(FormulaErrorKind::kUnexpectedControl, column_, {}, byte);
     }
     if (byte < 0x80) {
-      return Fail("unexpected " + Quoted(text_.substr(pos_, 1)), column_);
+      return Fail(FormulaErrorKind::kUnexpected, column_, text_.substr(pos_, 1));
     }
     const std::size_t length = text::Utf8SequenceLength(text_.substr(pos_));
     if (length > 0) {
-      return Fail("unexpected " + Quoted(text_.substr(pos_, length)), column_);
+      return Fail(FormulaErrorKind::kUnexpected, column_, text_.substr(pos_, length));
     }
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(byte));
-    return Fail("unexpected byte " + std::string(code), column_);
+    return Fail(FormulaErrorKind::kUnexpectedByte, column_, {}, byte);
   }
 
   std::string_view text_;
   std::vector<FormulaToken>& tokens_;
-  TokenError& error_;
+  FormulaError& error_;
   std::size_t pos_ = 0;
   std::int16_t column_ = 1;
   bool spaced_ = false;
@@ -447,7 +442,7 @@ std::int16_t FirstAbbreviationKey() {
   return first;
 }
 
-bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error) {
+bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, FormulaError& error) {
   Scanner scanner(text, tokens, error);
   return scanner.Run();
 }

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "chem/formula_error.h"
 
 namespace chem {
 
@@ -37,14 +38,9 @@ struct FormulaToken {
   bool tooLarge = false;        // number: more than 2147483647
 };
 
-struct TokenError {
-  std::string message;  // without its place: "unknown symbol \"Xx\""
-  std::int16_t column = 0;
-};
-
 // The tokens of `text`; false with `error` set at the first character that is
 // none. Blanks (space, tab) only mark the token after them.
-bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error);
+bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, FormulaError& error);
 
 // The index of the first key that is a group or residue rather than an element.
 std::int16_t FirstAbbreviationKey();

@@ -31,7 +31,7 @@ void ExpectReadings(std::span<const Reading> readings) {
   for (const Reading& c : readings) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    ASSERT_TRUE(parsed.ok()) << parsed.error.message;
+    ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
     EXPECT_EQ(Describe(parsed), c.rows);
     EXPECT_EQ(parsed.charge, c.charge);
     EXPECT_EQ(parsed.state, c.state);
@@ -284,7 +284,7 @@ TEST(FormulaTest, RefusalsSayWhatAndWhere) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
     EXPECT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
     EXPECT_TRUE(parsed.rows.empty());
     EXPECT_EQ(parsed.charge, 0);
@@ -323,7 +323,7 @@ TEST(FormulaTest, AmbiguousChargesNameBothSpellings) {
   for (const Refusal& c : kAmbiguousCharges) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
   }
 }
@@ -350,7 +350,7 @@ TEST(FormulaTest, UnknownSymbolsProposeOtherCases) {
   for (const Refusal& c : kCaseHints) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
   }
 }
@@ -378,7 +378,7 @@ TEST(FormulaTest, CountsAreExactMillionths) {
 
 TEST(FormulaTest, ThirtyDistinctSymbolsFillTheRowTable) {
   const ParsedFormula parsed = ParseFormula("HHeLiBeBCNOFNeNaMgAlSiPSClArKCaScTiVCrMnFeCoNiCuZn");
-  ASSERT_TRUE(parsed.ok()) << parsed.error.message;
+  ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
   ASSERT_EQ(parsed.rows.size(), kMaxFormulaSymbols);
   EXPECT_EQ(parsed.rows.front(), (FormulaRow{"H  ", 0, kCountScale}));
   EXPECT_EQ(parsed.rows.back(), (FormulaRow{"Zn ", 0, kCountScale}));
@@ -386,11 +386,11 @@ TEST(FormulaTest, ThirtyDistinctSymbolsFillTheRowTable) {
 
 TEST(FormulaTest, LengthIsBoundedInBytes) {
   const ParsedFormula longest = ParseFormula(std::string(kMaxFormulaBytes, 'H'));
-  ASSERT_TRUE(longest.ok()) << longest.error.message;
+  ASSERT_TRUE(longest.ok()) << Describe(longest.error);
   EXPECT_EQ(Describe(longest), "H 16384");
 
   const ParsedFormula tooLong = ParseFormula(std::string(kMaxFormulaBytes + 1, 'H'));
-  EXPECT_EQ(tooLong.error.message, "formula longer than 16384 bytes");
+  EXPECT_EQ(Describe(tooLong.error), "formula longer than 16384 bytes");
   EXPECT_EQ(tooLong.error.column, 0);
 }
 
@@ -400,7 +400,7 @@ TEST(FormulaTest, AReusedParserStartsAfresh) {
   EXPECT_FALSE(parser.Parse("K4[Fe(CN").ok());
   EXPECT_EQ(parser.Parse("SO4^2-(aq)").charge, -2);
   const ParsedFormula& water = parser.Parse("H2O");
-  ASSERT_TRUE(water.ok()) << water.error.message;
+  ASSERT_TRUE(water.ok()) << Describe(water.error);
   EXPECT_EQ(Describe(water), "H 2, O 1");
   EXPECT_EQ(water.charge, 0);
   EXPECT_TRUE(water.state.empty());

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "chem/formula_hints.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "chem/element_table.h"
+#include "chem/formula_tokens.h"
+
+namespace chem {
+namespace {
+
+constexpr std::size_t kMaxHints = 3;
+constexpr std::size_t kMaxCandidates = 8;
+constexpr std::size_t kMaxHintedBytes = 256;
+
+std::string_view Trimmed(std::string_view key) {
+  return key.substr(0, key.find(' '));
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The key whose letters equal `letters` but for case; -1 for none.
+std::int16_t FindLettersIgnoringCase(std::string_view letters) {
+  const std::span<const ElementEntry> entries = ElementEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view key = Trimmed(entries[i].symbol);
+    if (key.size() == letters.size() &&
+        std::equal(key.begin(), key.end(), letters.begin(),
+                   [](char a, char b) { return Folded(a) == Folded(b); })) {
+      return static_cast<std::int16_t>(i);
+    }
+  }
+  return -1;
+}
+
+// The canonical spelling of `letters` as one unit, ignoring case, with
+// whether it is an element; empty for none. D and T count as elements.
+std::string_view UnitSpelling(std::string_view letters, bool& element) {
+  if (letters.size() == 1 && (Folded(letters[0]) == 'd' || Folded(letters[0]) == 't')) {
+    element = true;
+    return Folded(letters[0]) == 'd' ? "D" : "T";
+  }
+  const std::int16_t key = FindLettersIgnoringCase(letters);
+  if (key < 0) {
+    return {};
+  }
+  element = key < FirstAbbreviationKey();
+  return Trimmed(ElementEntries()[static_cast<std::size_t>(key)].symbol);
+}
+
+struct Spelling {
+  std::string text;
+  bool elementsOnly = true;
+};
+
+// The spellings of one run of letters as units ignoring case, the shortest
+// first unit first; at most kMaxCandidates. `reachable[i]`: the letters from
+// i on split into units, so that no search goes down a dead end.
+void SpellRun(std::string_view run, std::size_t at, const std::vector<bool>& reachable,
+              Spelling current, std::vector<Spelling>& spellings) {
+  if (at == run.size()) {
+    spellings.push_back(std::move(current));
+    return;
+  }
+  for (std::size_t length = 1; length <= 3 && at + length <= run.size(); ++length) {
+    bool element = false;
+    const std::string_view unit = UnitSpelling(run.substr(at, length), element);
+    if (unit.empty() || !reachable[at + length] || spellings.size() >= kMaxCandidates) {
+      continue;
+    }
+    Spelling next{current.text + std::string(unit), current.elementsOnly && element};
+    SpellRun(run, at + length, reachable, std::move(next), spellings);
+  }
+}
+
+std::vector<Spelling> RunSpellings(std::string_view run) {
+  std::vector<bool> reachable(run.size() + 1, false);
+  reachable[run.size()] = true;
+  for (std::size_t at = run.size(); at-- > 0;) {
+    for (std::size_t length = 1; length <= 3 && at + length <= run.size(); ++length) {
+      bool element = false;
+      if (!UnitSpelling(run.substr(at, length), element).empty() && reachable[at + length]) {
+        reachable[at] = true;
+      }
+    }
+  }
+  std::vector<Spelling> spellings;
+  if (reachable[0]) {
+    SpellRun(run, 0, reachable, {}, spellings);
+  }
+  return spellings;
+}
+
+// Whether the letters read as written, longest match first.
+bool RunReadsAsWritten(std::string_view run) {
+  std::size_t at = 0;
+  while (at < run.size()) {
+    std::size_t length = std::min<std::size_t>(3, run.size() - at);
+    for (; length > 0; --length) {
+      char key[3] = {' ', ' ', ' '};
+      run.substr(at, length).copy(key, 3);
+      if (FindKey(std::string_view(key, 3)) >= 0) {
+        break;
+      }
+    }
+    if (length == 0 && run[at] != 'D' && run[at] != 'T') {
+      return false;
+    }
+    at += std::max<std::size_t>(length, 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> CaseHints(std::string_view body, std::string_view tail,
+                                   const std::function<bool(std::string_view)>& reads) {
+  if (body.size() + tail.size() > kMaxHintedBytes) {
+    return {};
+  }
+  std::vector<Spelling> candidates{{}};
+  std::size_t at = 0;
+  while (at < body.size()) {
+    std::size_t length = 0;
+    while (at + length < body.size() && IsLetter(body[at + length])) {
+      ++length;
+    }
+    const std::string_view run = body.substr(at, std::max<std::size_t>(length, 1));
+    std::vector<Spelling> spellings;
+    if (length == 0 || RunReadsAsWritten(run)) {
+      spellings.push_back({std::string(run), true});
+    } else {
+      spellings = RunSpellings(run);
+    }
+    std::vector<Spelling> next;
+    for (const Spelling& candidate : candidates) {
+      for (const Spelling& spelling : spellings) {
+        if (next.size() < kMaxCandidates) {
+          next.push_back(
+              {candidate.text + spelling.text, candidate.elementsOnly && spelling.elementsOnly});
+        }
+      }
+    }
+    candidates = std::move(next);
+    at += run.size();
+  }
+  std::vector<std::string> elementHints;
+  std::vector<std::string> otherHints;
+  for (Spelling& candidate : candidates) {
+    candidate.text += tail;
+    if (candidate.text.substr(0, body.size()) != body && reads(candidate.text)) {
+      (candidate.elementsOnly ? elementHints : otherHints).push_back(candidate.text);
+    }
+  }
+  std::vector<std::string>& hints = elementHints.empty() ? otherHints : elementHints;
+  if (hints.size() > kMaxHints) {
+    hints.resize(kMaxHints);
+  }
+  return std::move(hints);
+}
+
+}  // namespace chem
