@@ -6,6 +6,7 @@
 
 #include "chem/formula_charge.h"
 #include "chem/formula_hints.h"
+#include "chem/formula_notes.h"
 #include "chem/formula_reader.h"
 #include "chem/formula_tokens.h"
 
@@ -42,10 +43,12 @@ class FormulaParser::Impl {
     result_.charge = 0;
     result_.state = {};
     result_.error = {};
+    result_.notes.clear();
     if (!ReadFormula(text, withHints)) {
       result_.rows.clear();
       result_.charge = 0;
       result_.state = {};
+      result_.notes.clear();
     }
     return result_;
   }
@@ -67,7 +70,9 @@ class FormulaParser::Impl {
                                         : FormulaErrorKind::kStateWithoutFormula);
     }
     if (!ScanFormula(text_, tokens_, result_.error)) {
-      if (withHints && result_.error.kind == FormulaErrorKind::kUnknownSymbol) {
+      const FormulaErrorKind kind = result_.error.kind;
+      if (withHints &&
+          (kind == FormulaErrorKind::kUnknownSymbol || kind == FormulaErrorKind::kBeyondTable)) {
         Impl checker;
         result_.error.hints =
             CaseHints(text_, text.substr(text_.size()), [&checker](std::string_view candidate) {
@@ -81,7 +86,11 @@ class FormulaParser::Impl {
       return false;
     }
     result_.charge = charge.charge;
-    return reader_.Read(text_, tokens_, charge.end, result_.rows, result_.error);
+    if (!reader_.Read(text_, tokens_, charge.end, result_.rows, result_.error)) {
+      return false;
+    }
+    NoteReadings(std::span(tokens_).first(charge.end), result_.notes);
+    return true;
   }
 
   // A state suffix at the very end: noted, and cut from the text.

@@ -39,6 +39,9 @@ struct ParsedFormula {
   std::string_view
       state;           // "s", "l", "g", "aq" or "cr" from a state suffix; empty for none: static
   FormulaError error;  // kNone on success; Describe words it
+  // Readings that the writer may not have meant, each key once, in the order
+  // of the text; empty after an error. Describe words them.
+  std::vector<FormulaNote> notes;
   bool ok() const { return error.ok(); }
 };
 

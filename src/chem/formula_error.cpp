@@ -20,13 +20,16 @@ std::string Code(const char* format, std::int64_t code) {
   return digits;
 }
 
-std::string JoinedHints(const std::vector<std::string>& hints) {
-  std::string text;
+std::string HintsText(const std::vector<std::string>& hints) {
+  if (hints.empty()) {
+    return {};
+  }
+  std::string text = " (symbols are case-sensitive: did you mean ";
   for (std::size_t i = 0; i < hints.size(); ++i) {
     text += i == 0 ? "" : i + 1 == hints.size() ? " or " : ", ";
     text += text::Escaped(hints[i]);
   }
-  return text;
+  return text + "?)";
 }
 
 // What is wrong, the words before the place.
@@ -42,6 +45,8 @@ std::string Head(const FormulaError& error) {
       return "state without a formula";
     case FormulaErrorKind::kUnknownSymbol:
       return "unknown symbol " + Quoted(error.text);
+    case FormulaErrorKind::kBeyondTable:
+      return "element " + Quoted(error.text);
     case FormulaErrorKind::kUnknownNuclide:
       return "unknown nuclide " + Quoted(error.text);
     case FormulaErrorKind::kUnexpected:
@@ -110,10 +115,10 @@ std::string Tail(const FormulaError& error) {
              std::to_string(error.number) + " and a charge of " + ChargeText(sign);
     }
     case FormulaErrorKind::kUnknownSymbol:
-      if (error.hints.empty()) {
-        return {};
-      }
-      return " (symbols are case-sensitive: did you mean " + JoinedHints(error.hints) + "?)";
+      return HintsText(error.hints);
+    case FormulaErrorKind::kBeyondTable:
+      return " is beyond the table, which ends at Lr" + HintsText(error.hints);
+
     default:
       return {};
   }
@@ -135,6 +140,24 @@ std::string Describe(const FormulaError& error) {
     message += " at column " + std::to_string(error.column);
   }
   return message + Tail(error);
+}
+
+FormulaNote FormulaNote::Shifted(std::int16_t offset) const {
+  FormulaNote shifted = *this;
+  shifted.column = static_cast<std::int16_t>(shifted.column + offset);
+  return shifted;
+}
+
+std::string Describe(const FormulaNote& note) {
+  switch (note.kind) {
+    case FormulaNoteKind::kGroupKey:
+      return std::string(note.key) + " is " + std::string(note.name) + ", " +
+             std::string(note.formula) + "; for " + std::string(note.elements) + " write " +
+             std::string(note.spelling);
+    case FormulaNoteKind::kActinium:
+      return "Ac is actinium; for acetyl write C2H3O";
+  }
+  return {};
 }
 
 }  // namespace chem

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chem {
@@ -15,6 +16,7 @@ enum class FormulaErrorKind : std::uint8_t {
   kEmpty,                       // no place
   kStateWithoutFormula,         // no place
   kUnknownSymbol,               // text: the letters; hints
+  kBeyondTable,                 // text: the symbol of an element after Lr; hints
   kUnknownNuclide,              // text: the nuclide as written, "[99C]", "⁹⁹C"
   kUnexpected,                  // text: the character
   kUnexpectedControl,           // number: the control character's code
@@ -66,5 +68,29 @@ struct FormulaError {
 // The message: lower case, the place included, "missing \")\" at column 6";
 // empty for kNone.
 std::string Describe(const FormulaError& error);
+
+// What a formula that reads may not mean as its writer meant it.
+enum class FormulaNoteKind : std::uint8_t {
+  kGroupKey,  // a group key that is also two element symbols in another case ("Ch")
+  kActinium,  // Ac read as actinium beside O or H ("AcOH", "Ac2O")
+};
+
+// A note on a formula's reading with its arguments, worded by Describe. The
+// texts are static.
+struct FormulaNote {
+  FormulaNoteKind kind = FormulaNoteKind::kGroupKey;
+  std::int16_t column = 0;    // of the key's first character, 1-based
+  std::string_view key;       // kGroupKey: "Ch"
+  std::string_view name;      // kGroupKey: "cyclohexyl"
+  std::string_view formula;   // kGroupKey: "C6H11"
+  std::string_view elements;  // kGroupKey: "carbon and hydrogen"
+  std::string_view spelling;  // kGroupKey: "CH"
+
+  bool operator==(const FormulaNote&) const = default;
+  FormulaNote Shifted(std::int16_t offset) const;
+};
+
+// "Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH": no place.
+std::string Describe(const FormulaNote& note);
 
 }  // namespace chem

@@ -7,6 +7,7 @@
 
 #include "chem/element_table.h"
 #include "chem/formula_tokens.h"
+#include "chem/written_groups.h"
 
 namespace chem {
 namespace {
@@ -98,24 +99,60 @@ std::vector<Spelling> RunSpellings(std::string_view run) {
   return spellings;
 }
 
-// Whether the letters read as written, longest match first.
-bool RunReadsAsWritten(std::string_view run) {
-  std::size_t at = 0;
-  while (at < run.size()) {
-    std::size_t length = std::min<std::size_t>(3, run.size() - at);
-    for (; length > 0; --length) {
-      char key[3] = {' ', ' ', ' '};
-      run.substr(at, length).copy(key, 3);
-      if (FindKey(std::string_view(key, 3)) >= 0) {
-        break;
-      }
+// A run that reads as written as `tokens`: itself, and where it holds a
+// group key that is also two element symbols ("Ch"), those symbols ("CH").
+std::vector<Spelling> WrittenSpellings(std::string_view run,
+                                       const std::vector<FormulaToken>& tokens) {
+  Spelling asWritten{std::string(run), true};
+  Spelling asElements{std::string(run), true};
+  bool recased = false;
+  for (const FormulaToken& token : tokens) {
+    const MisCasedGroup* group = FindMisCasedGroup(SymbolKey(token));
+    if (group != nullptr) {
+      asElements.text.replace(static_cast<std::size_t>(token.offset), group->spelling.size(),
+                              group->spelling);
+      recased = true;
+    } else {
+      asElements.elementsOnly = asElements.elementsOnly && IsElement(token);
     }
-    if (length == 0 && run[at] != 'D' && run[at] != 'T') {
-      return false;
-    }
-    at += std::max<std::size_t>(length, 1);
+    asWritten.elementsOnly = asWritten.elementsOnly && IsElement(token);
   }
-  return true;
+  std::vector<Spelling> spellings{std::move(asWritten)};
+  if (recased) {
+    spellings.push_back(std::move(asElements));
+  }
+  return spellings;
+}
+
+// The spellings of the letters at the start of `rest`, read where brackets
+// are open or not; `length` gets the bytes they span ("Cp*" with its star).
+std::vector<Spelling> LetterSpellings(std::string_view rest, bool insideBrackets,
+                                      std::size_t& length) {
+  length = 0;
+  while (length < rest.size() && IsLetter(rest[length])) {
+    ++length;
+  }
+  const std::string_view letters = rest.substr(0, length);
+  const bool star = letters.ends_with("Cp") && rest.substr(length).starts_with("*");
+  std::vector<FormulaToken> tokens;
+  if (star && ScanLetters(rest.substr(0, length + 1), insideBrackets, tokens)) {
+    ++length;
+    return WrittenSpellings(rest.substr(0, length), tokens);
+  }
+  if (ScanLetters(letters, insideBrackets, tokens)) {
+    return WrittenSpellings(letters, tokens);
+  }
+  return RunSpellings(letters);
+}
+
+std::int16_t BracketDepth(char c, std::int16_t depth) {
+  if (c == '(' || c == '[' || c == '{') {
+    return static_cast<std::int16_t>(depth + 1);
+  }
+  if (c == ')' || c == ']' || c == '}') {
+    return static_cast<std::int16_t>(std::max(depth - 1, 0));
+  }
+  return depth;
 }
 
 }  // namespace
@@ -127,17 +164,15 @@ std::vector<std::string> CaseHints(std::string_view body, std::string_view tail,
   }
   std::vector<Spelling> candidates{{}};
   std::size_t at = 0;
+  std::int16_t depth = 0;
   while (at < body.size()) {
-    std::size_t length = 0;
-    while (at + length < body.size() && IsLetter(body[at + length])) {
-      ++length;
-    }
-    const std::string_view run = body.substr(at, std::max<std::size_t>(length, 1));
+    std::size_t length = 1;
     std::vector<Spelling> spellings;
-    if (length == 0 || RunReadsAsWritten(run)) {
-      spellings.push_back({std::string(run), true});
+    if (IsLetter(body[at])) {
+      spellings = LetterSpellings(body.substr(at), depth > 0, length);
     } else {
-      spellings = RunSpellings(run);
+      spellings.push_back({std::string(1, body[at]), true});
+      depth = BracketDepth(body[at], depth);
     }
     std::vector<Spelling> next;
     for (const Spelling& candidate : candidates) {
@@ -149,7 +184,7 @@ std::vector<std::string> CaseHints(std::string_view body, std::string_view tail,
       }
     }
     candidates = std::move(next);
-    at += run.size();
+    at += length;
   }
   std::vector<std::string> elementHints;
   std::vector<std::string> otherHints;

@@ -6,6 +6,7 @@
 
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
+#include "chem/written_groups.h"
 
 namespace chem {
 namespace {
@@ -53,7 +54,7 @@ bool AppendSignature(const FormulaToken& token, std::string& signature) {
     signature += static_cast<char>(token.value);
     return true;
   }
-  if (token.kind != TokenKind::kSymbol || signature.size() > 8) {
+  if (token.kind != TokenKind::kSymbol || token.group >= 0 || signature.size() > 8) {
     return false;
   }
   if (token.massNumber == 2 &&
@@ -312,14 +313,23 @@ class ReaderPass {
            !Token(pos_).spaced;
   }
 
-  // A group or residue adds its elements.
+  // A group, ligand or residue adds its elements.
   bool AddUnit(ReaderFrame& frame, const FormulaToken& symbol, const Count& count) {
     const std::int16_t column = count.column > 0 ? count.column : symbol.column;
+    if (symbol.group >= 0) {
+      const WrittenGroup& group = WrittenGroups()[static_cast<std::size_t>(symbol.group)];
+      return AddAtoms(frame, group.atoms, symbol, count, column);
+    }
     const Abbreviation* abbreviation = AbbreviationOf(symbol.key);
     if (abbreviation == nullptr) {
       return Add(frame, {symbol.key, symbol.massNumber, count.scaled, symbol.column}, column);
     }
-    for (const FormulaAtoms& atoms : abbreviation->atoms) {
+    return AddAtoms(frame, abbreviation->atoms, symbol, count, column);
+  }
+
+  bool AddAtoms(ReaderFrame& frame, std::span<const FormulaAtoms> unitAtoms,
+                const FormulaToken& symbol, const Count& count, std::int16_t column) {
+    for (const FormulaAtoms& atoms : unitAtoms) {
       if (atoms.count == 0) {
         continue;
       }

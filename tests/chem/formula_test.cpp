@@ -344,6 +344,17 @@ constexpr Refusal kCaseHints[] = {
     {"nh4+(aq)",
      "unknown symbol \"nh\" at column 1 (symbols are case-sensitive: did you mean NH4+(aq)?)", 1},
     {"qq2", "unknown symbol \"qq\" at column 1", 1},
+    // A group key that is also two element symbols is not proposed where the
+    // symbols read.
+    {"Ch3oh", "unknown symbol \"oh\" at column 4 (symbols are case-sensitive: did you mean CH3OH?)",
+     4},
+    // Ligands read inside brackets, so the hint is for what is wrong.
+    {"[Co(en)3]cl3",
+     "unknown symbol \"cl\" at column 10 (symbols are case-sensitive: did you mean "
+     "[Co(en)3]Cl3?)",
+     10},
+    {"Cp*2fe",
+     "unknown symbol \"fe\" at column 5 (symbols are case-sensitive: did you mean Cp*2Fe?)", 5},
 };
 
 TEST(FormulaTest, UnknownSymbolsProposeOtherCases) {
@@ -353,6 +364,149 @@ TEST(FormulaTest, UnknownSymbolsProposeOtherCases) {
     EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
   }
+}
+
+constexpr Reading kWrittenGroupReadings[] = {
+    // Acetate in written formulas, where O and Ac gave palladium acetate 592.
+    {"Pd(OAc)2", "Pd 1, C 4, H 6, O 4"},
+    {"NaOAc", "Na 1, C 2, H 3, O 2"},
+    {"EtOAc", "C 4, H 8, O 2"},
+    {"HOAc", "H 4, C 2, O 2"},
+    // Protecting groups; TBS and TBDPS read as tritium, boron and more before.
+    {"TsOH", "C 7, H 8, O 3, S 1"},
+    {"MeOTf", "C 2, H 3, F 3, O 3, S 1"},
+    {"TBSCl", "C 6, H 15, Si 1, Cl 1"},
+    {"TBDPS", "C 16, H 19, Si 1"},
+    {"BocNHCH2COOH", "C 7, H 13, O 4, N 1"},
+    {"Ts", "C 7, H 7, O 2, S 1"},
+    {"Tr", "C 19, H 15"},
+    {"Trp", "C 11, H 10, N 2, O 1"},
+    // Ligands inside brackets.
+    {"[Ru(bpy)3]Cl2", "Ru 1, C 30, H 24, N 6, Cl 2"},
+    {"[Rh(cod)Cl]2", "Rh 2, C 16, H 24, Cl 2"},
+    {"[Co(en)3]Cl3", "Co 1, C 6, H 24, N 6, Cl 3"},
+    {"Pd(PPh3)4", "Pd 1, P 4, C 72, H 60"},
+    {"Fe(acac)3", "Fe 1, C 15, H 21, O 6"},
+    {"[Co(ox)3]3-", "Co 1, C 6, O 12", -3},
+    {"[Fe(phen)3]2+", "Fe 1, C 36, H 24, N 6", 2},
+    // A star right after Cp is part of the key; elsewhere it joins parts.
+    {"Cp*2Fe", "C 20, H 30, Fe 1"},
+    {"Cp*Co(CO)2", "C 12, H 15, Co 1, O 2"},
+    {"Cp *2Fe", "C 5, H 5, Fe 2"},
+    {"Cp2Fe*H2O", "C 10, H 12, Fe 1, O 1"},
+};
+
+TEST(FormulaTest, WrittenGroupsAndLigandsGiveTheirElements) {
+  ExpectReadings(kWrittenGroupReadings);
+}
+
+// Refusals that name the real fault.
+constexpr Refusal kPointedRefusals[] = {
+    // Elements after lawrencium.
+    {"Og", "element \"Og\" at column 1 is beyond the table, which ends at Lr", 1},
+    {"CuRg2", "element \"Rg\" at column 3 is beyond the table, which ends at Lr", 3},
+    {"Nh3",
+     "element \"Nh\" at column 1 is beyond the table, which ends at Lr (symbols are "
+     "case-sensitive: did you mean NH3?)",
+     1},
+    // Ligands only inside brackets.
+    {"bpy", "unknown symbol \"bpy\" at column 1 (symbols are case-sensitive: did you mean BPY?)",
+     1},
+};
+
+TEST(FormulaTest, RefusalsPointAtTheRealFault) {
+  for (const Refusal& c : kPointedRefusals) {
+    SCOPED_TRACE(c.formula);
+    const ParsedFormula parsed = ParseFormula(c.formula);
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_EQ(Describe(parsed.error), c.message);
+    EXPECT_EQ(parsed.error.column, c.column);
+    EXPECT_TRUE(parsed.rows.empty());
+    EXPECT_EQ(parsed.charge, 0);
+  }
+}
+
+// Every element after Lr says so, but tennessine: Ts is tosyl.
+TEST(FormulaTest, ElementsBeyondTheTableSaySo) {
+  for (std::string_view symbol :
+       {"Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Og"}) {
+    SCOPED_TRACE(symbol);
+    const ParsedFormula parsed = ParseFormula(std::string("Cl") + std::string(symbol) + "2");
+    EXPECT_EQ(parsed.error.kind, FormulaErrorKind::kBeyondTable);
+    EXPECT_EQ(parsed.error.text, symbol);
+    EXPECT_EQ(parsed.error.column, 3);
+    EXPECT_TRUE(Describe(parsed.error)
+                    .starts_with("element \"" + std::string(symbol) +
+                                 "\" at column 3 is beyond the table"));
+  }
+  EXPECT_TRUE(ParseFormula("ClTs").ok());
+}
+
+struct NoteCase {
+  std::string_view formula;
+  std::string_view rows;
+  std::vector<std::string_view> notes;
+  std::vector<std::int16_t> columns;
+};
+
+// A reading the writer may not have meant is kept, with a note.
+const NoteCase kNotes[] = {
+    {"Ch3OH",
+     "C 18, H 34, O 1",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"},
+     {1}},
+    {"ChCl3",
+     "C 6, H 11, Cl 3",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"},
+     {1}},
+    {"CH2(Ch)Ch", "C 13, H 24", {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"}, {5}},
+    {"Ph3", "C 18, H 15", {"Ph is phenyl, C6H5; for phosphorus and hydrogen write PH"}, {1}},
+    {"BnOH", "C 7, H 8, O 1", {"Bn is benzyl, C7H7; for boron and nitrogen write BN"}, {1}},
+    {"AcOH", "Ac 1, O 1, H 1", {"Ac is actinium; for acetyl write C2H3O"}, {1}},
+    {"Ac2O", "Ac 2, O 1", {"Ac is actinium; for acetyl write C2H3O"}, {1}},
+    {"HAc", "H 1, Ac 1", {"Ac is actinium; for acetyl write C2H3O"}, {2}},
+    {"ChOAc·Ac2O",
+     "C 8, H 14, O 3, Ac 2",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH",
+      "Ac is actinium; for acetyl write C2H3O"},
+     {1, 7}},
+    // None where no such key is read.
+    {"CH3OH", "C 1, H 4, O 1", {}, {}},
+    {"HOAc", "H 4, C 2, O 2", {}, {}},
+    {"AcCl3", "Ac 1, Cl 3", {}, {}},
+    {"Cp*2Fe", "C 20, H 30, Fe 1", {}, {}},
+};
+
+TEST(FormulaTest, ReadingsThatMayNotBeMeantHaveNotes) {
+  for (const NoteCase& c : kNotes) {
+    SCOPED_TRACE(c.formula);
+    const ParsedFormula parsed = ParseFormula(c.formula);
+    ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
+    EXPECT_EQ(Describe(parsed), c.rows);
+    std::vector<std::string> notes;
+    std::vector<std::int16_t> columns;
+    for (const FormulaNote& note : parsed.notes) {
+      notes.push_back(Describe(note));
+      columns.push_back(note.column);
+    }
+    EXPECT_EQ(notes, std::vector<std::string>(c.notes.begin(), c.notes.end()));
+    EXPECT_EQ(columns, c.columns);
+  }
+}
+
+TEST(FormulaTest, AFailureAndTheNextFormulaKeepNoNotes) {
+  FormulaParser parser;
+  EXPECT_EQ(parser.Parse("Ch4").notes.size(), 1u);
+  EXPECT_TRUE(parser.Parse("Ch4Xx").notes.empty());
+  EXPECT_TRUE(parser.Parse("CH4").notes.empty());
+}
+
+TEST(FormulaTest, AShiftedNoteKeepsItsWords) {
+  const ParsedFormula parsed = ParseFormula("Ch4");
+  ASSERT_EQ(parsed.notes.size(), 1u);
+  const FormulaNote shifted = parsed.notes[0].Shifted(3);
+  EXPECT_EQ(shifted.column, 4);
+  EXPECT_EQ(Describe(shifted), Describe(parsed.notes[0]));
 }
 
 // Both readings that gave wrong masses without a word before.

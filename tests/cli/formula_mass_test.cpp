@@ -27,6 +27,7 @@ constexpr double kLa = 138.90547, kULa = 0.00007;
 constexpr double kSr = 87.62, kUSr = 0.01;
 constexpr double kMn = 54.938043, kUMn = 0.000002;
 constexpr double kSi = 28.085, kUSi = 0.001;
+constexpr double kPd = 106.42, kUPd = 0.01;
 // AME 2020.
 constexpr double kC13 = 13.00335483534, kUC13 = 0.00000000025;
 constexpr double kH2 = 2.014101777844, kUH2 = 0.000000000015;
@@ -85,6 +86,15 @@ TEST(FormulaMassTest, DecimalCountsScaleMassAndUncertainty) {
 // atomic weight, so their uncertainties add linearly.
 TEST(FormulaMassTest, GroupsAddTheirAtomsToTheElementRows) {
   ExpectMasses({{"PhSiMe3", 9 * kC + 14 * kH + kSi, Quadrature({9 * kUC, 14 * kUH, kUSi}), 0}},
+               "ciaaw-2024");
+}
+
+// The groups and ligands of written formulas count as their atoms:
+// palladium acetate is Pd(C2H3O2)2, decamethylferrocene C20H30Fe.
+TEST(FormulaMassTest, WrittenGroupsAndLigandsAddTheirAtoms) {
+  ExpectMasses({{"Pd(OAc)2", kPd + 4 * kC + 6 * kH + 4 * kO,
+                 Quadrature({kUPd, 4 * kUC, 6 * kUH, 4 * kUO}), 0},
+                {"Cp*2Fe", 20 * kC + 30 * kH + kFe, Quadrature({20 * kUC, 30 * kUH, kUFe}), 0}},
                "ciaaw-2024");
 }
 
