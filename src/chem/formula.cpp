@@ -61,10 +61,11 @@ class FormulaParser::Impl {
   }
 
   bool ReadFormula(std::string_view text, bool withHints) {
-    if (text.size() > kMaxFormulaBytes) {
+    const std::string_view written = WithoutTrailingBlanks(text);
+    if (written.size() > kMaxFormulaBytes) {
       return Fail(FormulaErrorKind::kTooLong, static_cast<std::int64_t>(kMaxFormulaBytes));
     }
-    text_ = ReadState(WithoutTrailingBlanks(text));
+    text_ = ReadState(written);
     if (text_.find_first_not_of(" \t") == std::string_view::npos) {
       return Fail(result_.state.empty() ? FormulaErrorKind::kEmpty
                                         : FormulaErrorKind::kStateWithoutFormula);

@@ -99,21 +99,41 @@ class ChargePass {
     return Outcome::kNotHere;
   }
 
-  // "^2-", "^+", "_2-": the tokens after the mark must be a charge.
+  // "^2-", "^+", "_2-", "^²⁻": the tokens after the mark must be a charge;
+  // one that a joint ends stands on a part.
   Outcome MarkedCharge() {
     if (text_.find_first_of("^_") == std::string_view::npos) {
       return Outcome::kNotHere;
     }
     for (std::size_t i = end_; i-- > 0;) {
       if (Is(i, TokenKind::kCaret) || Is(i, TokenKind::kUnderscore)) {
-        const Outcome outcome = ChargeBody(i, i + 1, Script::kNormal);
+        Outcome outcome = ChargeBody(i, i + 1, Script::kNormal);
         if (outcome == Outcome::kNotHere) {
-          return Fail(FormulaErrorKind::kChargeWithoutSignAndNumber, Token(i).column);
+          outcome = ChargeBody(i, i + 1, Script::kSuperscript);
+        }
+        if (outcome == Outcome::kNotHere) {
+          return Fail(JointEndsCharge(i + 1) ? FormulaErrorKind::kChargeOnPart
+                                             : FormulaErrorKind::kChargeWithoutSignAndNumber,
+                      Token(i).column);
         }
         return outcome;
       }
     }
     return Outcome::kNotHere;
+  }
+
+  // Whether the tokens from `from` up to a joint are signs and digits.
+  bool JointEndsCharge(std::size_t from) const {
+    std::size_t joint = from;
+    while (joint < end_ && !Is(joint, TokenKind::kJoint) && !Is(joint, TokenKind::kPoint)) {
+      ++joint;
+    }
+    return joint < end_ && IsChargeShape(tokens_.subspan(from, joint - from));
+  }
+
+  static bool Matches(std::int64_t open, std::int64_t close) {
+    return (open == '(' && close == ')') || (open == '[' && close == ']') ||
+           (open == '{' && close == '}');
   }
 
   // The open bracket that the close bracket at `close` matches; end_ for none.
@@ -128,13 +148,15 @@ class ChargePass {
     return end_;
   }
 
-  // "(2+)", "(-)", "(+3)" at the end.
+  // "(2+)", "(-)", "(+3)" at the end, and in square or curly brackets as
+  // pymatgen writes them: "[2+]", "{2+}".
   Outcome BracketedCharge() {
-    if (end_ < 3 || !Is(end_ - 1, TokenKind::kClose) || Token(end_ - 1).value != ')') {
+    if (end_ < 3 || !Is(end_ - 1, TokenKind::kClose)) {
       return Outcome::kNotHere;
     }
     const std::size_t open = MatchingOpen(end_ - 1);
-    if (open == end_ || Token(open).value != '(' || (!IsSign(open + 1) && !IsNumber(open + 1))) {
+    if (open == end_ || !Matches(Token(open).value, Token(end_ - 1).value) ||
+        (!IsSign(open + 1) && !IsNumber(open + 1))) {
       return Outcome::kNotHere;
     }
     const std::size_t close = end_ - 1;
@@ -193,10 +215,14 @@ class ChargePass {
 
   // Digits right before a single final sign: the charge of a bracket that
   // encloses the whole formula, else a count with a charge of one, unless
-  // pasted text without its superscripts reads two ways.
+  // pasted text without its superscripts reads two ways. A count too large
+  // for any reading says so.
   Outcome DigitsBeforeSign(std::size_t number, std::int64_t sign) {
     if (number > 0 && Is(number - 1, TokenKind::kClose) && MatchingOpen(number - 1) == 0) {
       return NumberCharge(number, number, sign);
+    }
+    if (Token(number).tooLarge) {
+      return Fail(FormulaErrorKind::kCountTooLarge, Token(number).column);
     }
     const bool decimal = number > 1 && Is(number - 1, TokenKind::kPoint);
     if (!decimal && ReadsTwoWays(number)) {

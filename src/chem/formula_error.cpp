@@ -85,6 +85,8 @@ std::string Head(const FormulaError& error) {
       return "more than " + std::to_string(error.number) + " distinct symbols";
     case FormulaErrorKind::kChargeBeforeEnd:
       return "charge before the end of the formula";
+    case FormulaErrorKind::kChargeOnPart:
+      return "charge on a part";
     case FormulaErrorKind::kChargeWithoutFormula:
       return "charge without a formula";
     case FormulaErrorKind::kChargeWithoutSignAndNumber:
@@ -118,7 +120,8 @@ std::string Tail(const FormulaError& error) {
       return HintsText(error.hints);
     case FormulaErrorKind::kBeyondTable:
       return " is beyond the table, which ends at Lr" + HintsText(error.hints);
-
+    case FormulaErrorKind::kChargeOnPart:
+      return ": a charge ends the whole formula";
     default:
       return {};
   }

@@ -36,6 +36,7 @@ enum class FormulaErrorKind : std::uint8_t {
   kSummedCountTooLarge,         // text: the row's name, "H", "D", "[13C]"
   kTooManySymbols,              // number: the most distinct rows
   kChargeBeforeEnd,             //
+  kChargeOnPart,                // a charge before a joint
   kChargeWithoutFormula,        //
   kChargeWithoutSignAndNumber,  // after "^" or "_"
   kChargeWithoutSign,           // superscript digits alone

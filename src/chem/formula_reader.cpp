@@ -119,8 +119,11 @@ class ReaderPass {
 
   // A point between two digits is a decimal point, unless a coefficient and
   // then one of the joined parts follow it as a whole part; any other point
-  // on the top level joins.
+  // on the top level joins. Between subscript digits it is a decimal point.
   bool PointJoins(std::size_t point) const {
+    if (BetweenSubscriptDigits(point)) {
+      return false;
+    }
     if (!BetweenDigits(point)) {
       return true;
     }
@@ -147,6 +150,14 @@ class ReaderPass {
     return point > 0 && Is(point - 1, TokenKind::kNumber) && Is(point + 1, TokenKind::kNumber) &&
            Token(point - 1).script != Script::kSuperscript &&
            Token(point + 1).script == Script::kNormal && !Token(point).spaced &&
+           !Token(point + 1).spaced;
+  }
+
+  // "Fe₀.₉₅O": a coefficient is never a subscript, so the point is a decimal one.
+  bool BetweenSubscriptDigits(std::size_t point) const {
+    return point > 0 && Is(point - 1, TokenKind::kNumber) && Is(point + 1, TokenKind::kNumber) &&
+           Token(point - 1).script == Script::kSubscript &&
+           Token(point + 1).script == Script::kSubscript && !Token(point).spaced &&
            !Token(point + 1).spaced;
   }
 
@@ -196,8 +207,10 @@ class ReaderPass {
       return Fail(FormulaErrorKind::kCountTooLarge, whole.column);
     }
     count.scaled = whole.value * kCountScale;
-    const bool decimal = Is(pos_, TokenKind::kPoint) && BetweenDigits(pos_) &&
-                         (coefficient || depth_ > 1 || !PointJoins(pos_));
+    const bool decimal =
+        Is(pos_, TokenKind::kPoint) &&
+        (BetweenSubscriptDigits(pos_) ||
+         (BetweenDigits(pos_) && (coefficient || depth_ > 1 || !PointJoins(pos_))));
     if (decimal) {
       const FormulaToken& fraction = Token(pos_ + 1);
       if (fraction.digits > kMaxDecimals) {
@@ -254,6 +267,9 @@ class ReaderPass {
 
   bool ReadUnit() {
     const FormulaToken& token = Token(pos_);
+    if (token.kind != TokenKind::kSymbol && ChargeOnPart()) {
+      return Fail(FormulaErrorKind::kChargeOnPart, token.column);
+    }
     switch (token.kind) {
       case TokenKind::kSymbol:
         return ReadSymbol();
@@ -272,6 +288,30 @@ class ReaderPass {
       default:
         return Fail(FormulaErrorKind::kChargeBeforeEnd, token.column);
     }
+  }
+
+  // A charge that a joint ends, from pos_: signs and digits, after "^" or
+  // "_" or in brackets ("Fe3+·", "Fe(2+)·", "CuSO₄²⁻·").
+  bool ChargeOnPart() const {
+    std::size_t from = pos_;
+    if (Is(from, TokenKind::kCaret) || Is(from, TokenKind::kUnderscore)) {
+      ++from;
+    }
+    const bool bracket = Is(from, TokenKind::kOpen);
+    if (bracket) {
+      ++from;
+    }
+    std::size_t to = from;
+    while (Is(to, TokenKind::kSign) || Is(to, TokenKind::kNumber)) {
+      ++to;
+    }
+    if (!IsChargeShape(tokens_.subspan(from, to - from))) {
+      return false;
+    }
+    if (bracket && !Is(to++, TokenKind::kClose)) {
+      return false;
+    }
+    return Is(to, TokenKind::kJoint) || (Is(to, TokenKind::kPoint) && PointJoins(to));
   }
 
   bool OpenBracket() {

@@ -495,6 +495,17 @@ bool ScanLetters(std::string_view letters, bool insideBrackets, std::vector<Form
   return scanner.Run();
 }
 
+bool IsChargeShape(std::span<const FormulaToken> tokens) {
+  bool sign = false;
+  for (const FormulaToken& token : tokens) {
+    if (token.kind != TokenKind::kSign && token.kind != TokenKind::kNumber) {
+      return false;
+    }
+    sign = sign || token.kind == TokenKind::kSign;
+  }
+  return sign;
+}
+
 std::string_view SymbolKey(const FormulaToken& token) {
   if (token.kind != TokenKind::kSymbol || token.massNumber != 0) {
     return {};

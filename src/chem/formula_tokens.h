@@ -48,6 +48,10 @@ bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, Formu
 // it inside brackets or outside them; false when it does not read.
 bool ScanLetters(std::string_view letters, bool insideBrackets, std::vector<FormulaToken>& tokens);
 
+// Whether `tokens` are signs and digits, at least one sign among them: what
+// a charge is made of.
+bool IsChargeShape(std::span<const FormulaToken> tokens);
+
 // The key of a symbol token as written: "Ch", "Ac", "Boc"; empty for a nuclide.
 std::string_view SymbolKey(const FormulaToken& token);
 // Whether a symbol token is an element or one of its nuclides.

@@ -400,8 +400,39 @@ TEST(FormulaTest, WrittenGroupsAndLigandsGiveTheirElements) {
   ExpectReadings(kWrittenGroupReadings);
 }
 
+constexpr Reading kNewNotationReadings[] = {
+    // Charges in square or curly brackets at the end, as pymatgen writes them.
+    {"Ca[2+]", "Ca 1", 2},
+    {"Cl[-]", "Cl 1", -1},
+    {"SO4[2-]", "S 1, O 4", -2},
+    {"Fe(OH)4[+1]", "Fe 1, O 4, H 4", 1},
+    {"Ca{2+}", "Ca 1", 2},
+    {"[Fe(CN)6][4-]", "Fe 1, C 6, N 6", -4},
+    // A point between subscript digits is a decimal point.
+    {"Fe₀.₉₅O", "Fe 0.95, O 1"},
+    {"Ca₂.₈₃₂Fe₀.₆₂₈₅Mg₅.₃₉₅(CO₃)₆", "Ca 2.832, Fe 0.6285, Mg 5.395, C 6, O 18"},
+    {"CuSO₄.5H₂O", "Cu 1, S 1, O 9, H 10"},
+    // Superscript charges after a caret.
+    {"SO4^²⁻", "S 1, O 4", -2},
+    {"Fe^³⁺", "Fe 1", 3},
+    {"NH4^⁺", "N 1, H 4", 1},
+};
+
+TEST(FormulaTest, BracketChargesSubscriptDecimalsAndSuperscriptCharges) {
+  ExpectReadings(kNewNotationReadings);
+}
+
 // Refusals that name the real fault.
 constexpr Refusal kPointedRefusals[] = {
+    // A count too large for any reading, not a rewritten spelling.
+    {"Fe99999999999+", "count too large at column 3", 3},
+    {"H2147483648-", "count too large at column 2", 2},
+    // A charge before a joint.
+    {"CuSO4^2-·5H2O", "charge on a part at column 6: a charge ends the whole formula", 6},
+    {"Fe(2+)·6H2O", "charge on a part at column 3: a charge ends the whole formula", 3},
+    {"Fe3+·6H2O", "charge on a part at column 4: a charge ends the whole formula", 4},
+    {"CuSO₄²⁻·5H₂O", "charge on a part at column 6: a charge ends the whole formula", 6},
+    {"Na+.H2O", "charge on a part at column 3: a charge ends the whole formula", 3},
     // Elements after lawrencium.
     {"Og", "element \"Og\" at column 1 is beyond the table, which ends at Lr", 1},
     {"CuRg2", "element \"Rg\" at column 3 is beyond the table, which ends at Lr", 3},
@@ -412,6 +443,7 @@ constexpr Refusal kPointedRefusals[] = {
     // Ligands only inside brackets.
     {"bpy", "unknown symbol \"bpy\" at column 1 (symbols are case-sensitive: did you mean BPY?)",
      1},
+    {"[2+]", "charge without a formula at column 1", 1},
 };
 
 TEST(FormulaTest, RefusalsPointAtTheRealFault) {
@@ -440,6 +472,14 @@ TEST(FormulaTest, ElementsBeyondTheTableSaySo) {
                                  "\" at column 3 is beyond the table"));
   }
   EXPECT_TRUE(ParseFormula("ClTs").ok());
+}
+
+TEST(FormulaTest, TrailingBlanksDoNotCountTowardTheLength) {
+  const ParsedFormula longest = ParseFormula(std::string(kMaxFormulaBytes, 'H') + " \t ");
+  ASSERT_TRUE(longest.ok()) << Describe(longest.error);
+  EXPECT_EQ(Describe(longest), "H 16384");
+  const ParsedFormula tooLong = ParseFormula(std::string(kMaxFormulaBytes + 1, 'H') + "  ");
+  EXPECT_EQ(Describe(tooLong.error), "formula longer than 16384 bytes");
 }
 
 struct NoteCase {
