@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "chem/element_table.h"
 #include "chem/formula_charge.h"
 #include "chem/formula_hints.h"
 #include "chem/formula_notes.h"
@@ -12,6 +13,8 @@
 
 namespace chem {
 namespace {
+
+__extension__ typedef __int128 Wide;  // sums of atomic numbers times scaled counts
 
 constexpr std::array<std::string_view, 5> kStates = {"(s)", "(l)", "(g)", "(aq)", "(cr)"};
 
@@ -87,11 +90,33 @@ class FormulaParser::Impl {
       return false;
     }
     result_.charge = charge.charge;
-    if (!reader_.Read(text_, tokens_, charge.end, result_.rows, result_.error)) {
+    if (!reader_.Read(text_, tokens_, charge.end, result_.rows, result_.error) ||
+        !ElectronsCoverCharge(charge.column)) {
       return false;
     }
     NoteReadings(std::span(tokens_).first(charge.end), result_.notes);
     return true;
+  }
+
+  // An ion keeps at least no electron: the atoms' electrons (an element's or
+  // nuclide's atomic number times its count) less the charge.
+  bool ElectronsCoverCharge(std::int16_t chargeColumn) {
+    if (result_.charge <= 0) {
+      return true;
+    }
+    Wide electrons = 0;
+    for (const FormulaRow& row : result_.rows) {
+      const Wide atomicNumber = FindKey(row.symbol) + 1;  // the elements by atomic number
+      electrons += atomicNumber * row.scaledCount;
+    }
+    if (electrons >= static_cast<Wide>(result_.charge) * kCountScale) {
+      return true;
+    }
+    result_.error.kind = FormulaErrorKind::kTooFewElectrons;
+    result_.error.column = chargeColumn;
+    result_.error.charge = result_.charge;
+    result_.error.number = static_cast<std::int64_t>(electrons);
+    return false;
   }
 
   // A state suffix at the very end: noted, and cut from the text.
@@ -111,9 +136,9 @@ class FormulaParser::Impl {
   ParsedFormula result_;
 };
 
-std::string FormulaRow::countText() const {
-  std::string text = std::to_string(scaledCount / kCountScale);
-  const std::int64_t fraction = scaledCount % kCountScale;
+std::string ScaledCountText(std::int64_t scaled) {
+  std::string text = std::to_string(scaled / kCountScale);
+  const std::int64_t fraction = scaled % kCountScale;
   if (fraction == 0) {
     return text;
   }
@@ -122,6 +147,10 @@ std::string FormulaRow::countText() const {
   std::string_view decimals(digits, 6);
   decimals = decimals.substr(0, decimals.find_last_not_of('0') + 1);
   return text + "." + std::string(decimals);
+}
+
+std::string FormulaRow::countText() const {
+  return ScaledCountText(scaledCount);
 }
 
 std::string FormulaRow::name() const {

@@ -17,6 +17,9 @@ inline constexpr std::int64_t kCountScale = 1000000;
 // The largest count, whole or decimal: 2147483647.
 inline constexpr std::int64_t kMaxScaledCount = 2147483647LL * kCountScale;
 
+// The shortest decimal of a count in millionths: "0.95", "1.5", "12".
+std::string ScaledCountText(std::int64_t scaled);
+
 // One row of a formula: an element at its natural composition, or one nuclide.
 struct FormulaRow {
   std::string_view symbol;  // the element's key in the element table ("H  ", "Cl "): static

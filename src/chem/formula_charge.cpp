@@ -30,6 +30,7 @@ class ChargePass {
     }
     reading.charge = charge_;
     reading.end = end_;
+    reading.column = column_;
     return read;
   }
 
@@ -73,6 +74,7 @@ class ChargePass {
       return Fail(FormulaErrorKind::kChargeWithoutFormula, Token(0).column);
     }
     charge_ = static_cast<std::int32_t>(magnitude * sign);
+    column_ = Token(first).column;
     end_ = first;
     return Outcome::kRead;
   }
@@ -259,6 +261,7 @@ class ChargePass {
   std::size_t end_;
   FormulaError& error_;
   std::int32_t charge_ = 0;
+  std::int16_t column_ = 0;
 };
 
 }  // namespace

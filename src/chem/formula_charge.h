@@ -14,6 +14,7 @@ namespace chem {
 struct ChargeReading {
   std::int32_t charge = 0;  // signed: -2 for SO4^2-; 0 when there is none
   std::size_t end = 0;      // the tokens before the charge
+  std::int16_t column = 0;  // of the charge's first character; 0 when there is none
 };
 
 // The charge at the end of a formula's tokens, in each spelling the manual

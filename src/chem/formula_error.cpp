@@ -32,6 +32,11 @@ std::string HintsText(const std::vector<std::string>& hints) {
   return text + "?)";
 }
 
+// "1 electron", "0.5 electrons": a count in millionths.
+std::string Electrons(std::int64_t scaled) {
+  return ScaledCountText(scaled) + (scaled == kCountScale ? " electron" : " electrons");
+}
+
 // What is wrong, the words before the place.
 std::string Head(const FormulaError& error) {
   switch (error.kind) {
@@ -101,6 +106,8 @@ std::string Head(const FormulaError& error) {
       return "mixed signs in the charge";
     case FormulaErrorKind::kAmbiguousCharge:
       return "ambiguous charge";
+    case FormulaErrorKind::kTooFewElectrons:
+      return "charge of " + ChargeText(error.charge);
   }
   return {};
 }
@@ -122,6 +129,8 @@ std::string Tail(const FormulaError& error) {
       return " is beyond the table, which ends at Lr" + HintsText(error.hints);
     case FormulaErrorKind::kChargeOnPart:
       return ": a charge ends the whole formula";
+    case FormulaErrorKind::kTooFewElectrons:
+      return ": the formula's atoms have only " + Electrons(error.number);
     default:
       return {};
   }

@@ -46,6 +46,8 @@ enum class FormulaErrorKind : std::uint8_t {
   kAmbiguousCharge,             // text: the spelling as a charge, "Fe^3+"; other: as a
                                 // count, "Fe3^+"; charge: the charge of the first reading;
                                 // number: the count of the second, with a charge of one
+  kTooFewElectrons,             // charge: the charge; number: the atoms' electrons in
+                                // millionths (kCountScale), fewer than the charge
 };
 
 // A formula's error with its arguments, worded by Describe: a caller that

@@ -416,6 +416,9 @@ constexpr Reading kNewNotationReadings[] = {
     {"SO4^²⁻", "S 1, O 4", -2},
     {"Fe^³⁺", "Fe 1", 3},
     {"NH4^⁺", "N 1, H 4", 1},
+    // An ion may keep no electron at all.
+    {"He^2+", "He 1", 2},
+    {"D^+", "D 1", 1},
 };
 
 TEST(FormulaTest, BracketChargesSubscriptDecimalsAndSuperscriptCharges) {
@@ -444,6 +447,14 @@ constexpr Refusal kPointedRefusals[] = {
     {"bpy", "unknown symbol \"bpy\" at column 1 (symbols are case-sensitive: did you mean BPY?)",
      1},
     {"[2+]", "charge without a formula at column 1", 1},
+    // Fewer than no electrons left.
+    {"H^1000+", "charge of 1000+ at column 2: the formula's atoms have only 1 electron", 2},
+    {"H^2147483647+", "charge of 2147483647+ at column 2: the formula's atoms have only 1 electron",
+     2},
+    {"He^3+", "charge of 3+ at column 3: the formula's atoms have only 2 electrons", 3},
+    {"[13C]^7+", "charge of 7+ at column 6: the formula's atoms have only 6 electrons", 6},
+    {"H0.5^+", "charge of 1+ at column 5: the formula's atoms have only 0.5 electrons", 5},
+    {"H·H^3+", "charge of 3+ at column 4: the formula's atoms have only 2 electrons", 4},
 };
 
 TEST(FormulaTest, RefusalsPointAtTheRealFault) {

@@ -5,6 +5,7 @@
 // (data/nuclide-masses-ame2020.tsv and its header).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -96,6 +97,18 @@ TEST(FormulaMassTest, WrittenGroupsAndLigandsAddTheirAtoms) {
                  Quadrature({kUPd, 4 * kUC, 6 * kUH, 4 * kUO}), 0},
                 {"Cp*2Fe", 20 * kC + 30 * kH + kFe, Quadrature({20 * kUC, 30 * kUH, kUFe}), 0}},
                "ciaaw-2024");
+}
+
+// An ion that would keep fewer than no electrons is a formula's error.
+TEST(FormulaMassTest, AChargeBeyondTheAtomsElectronsIsRefused) {
+  const RunResult run = RunQuantora({"-m", "H^1000+", "H^2147483647+", "H2^2+"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "quantora: H^1000+: charge of 1000+ at column 2: the formula's atoms have only 1 "
+            "electron\n"
+            "quantora: H^2147483647+: charge of 2147483647+ at column 2: the formula's atoms have "
+            "only 1 electron\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
 // A nuclide's mass comes from AME 2020 whatever table is chosen.
