@@ -18,11 +18,6 @@ __extension__ typedef __int128 Wide;  // sums of atomic numbers times scaled cou
 
 constexpr std::array<std::string_view, 5> kStates = {"(s)", "(l)", "(g)", "(aq)", "(cr)"};
 
-// The key without its padding blanks: "H  " -> "H".
-std::string_view Trimmed(std::string_view key) {
-  return key.substr(0, key.find(' '));
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -45,7 +40,9 @@ class FormulaParser::Impl {
     result_.rows.clear();
     result_.charge = 0;
     result_.state = {};
-    result_.error = {};
+    if (!result_.error.ok()) {
+      result_.error = {};  // a success leaves it as it is
+    }
     result_.notes.clear();
     if (!ReadFormula(text, withHints)) {
       result_.rows.clear();
@@ -154,7 +151,7 @@ std::string FormulaRow::countText() const {
 }
 
 std::string FormulaRow::name() const {
-  const std::string element(Trimmed(symbol));
+  const std::string element(TrimmedKey(symbol));
   if (massNumber == 0) {
     return element;
   }

@@ -83,7 +83,7 @@ enum class FormulaNoteKind : std::uint8_t {
 struct FormulaNote {
   FormulaNoteKind kind = FormulaNoteKind::kGroupKey;
   std::int16_t column = 0;    // of the key's first character, 1-based
-  std::string_view key;       // kGroupKey: "Ch"
+  std::string_view key;       // "Ch", "Ac"
   std::string_view name;      // kGroupKey: "cyclohexyl"
   std::string_view formula;   // kGroupKey: "C6H11"
   std::string_view elements;  // kGroupKey: "carbon and hydrogen"

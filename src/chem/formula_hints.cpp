@@ -16,10 +16,6 @@ constexpr std::size_t kMaxHints = 3;
 constexpr std::size_t kMaxCandidates = 8;
 constexpr std::size_t kMaxHintedBytes = 256;
 
-std::string_view Trimmed(std::string_view key) {
-  return key.substr(0, key.find(' '));
-}
-
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -31,7 +27,7 @@ char Folded(char c) {
 std::int16_t FindLettersIgnoringCase(std::string_view letters) {
   const std::span<const ElementEntry> entries = ElementEntries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string_view key = Trimmed(entries[i].symbol);
+    const std::string_view key = TrimmedKey(entries[i].symbol);
     if (key.size() == letters.size() &&
         std::equal(key.begin(), key.end(), letters.begin(),
                    [](char a, char b) { return Folded(a) == Folded(b); })) {
@@ -53,7 +49,7 @@ std::string_view UnitSpelling(std::string_view letters, bool& element) {
     return {};
   }
   element = key < FirstAbbreviationKey();
-  return Trimmed(ElementEntries()[static_cast<std::size_t>(key)].symbol);
+  return TrimmedKey(ElementEntries()[static_cast<std::size_t>(key)].symbol);
 }
 
 struct Spelling {

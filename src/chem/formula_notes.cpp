@@ -2,6 +2,7 @@
 #include "chem/formula_notes.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "chem/element_table.h"
@@ -16,8 +17,8 @@ bool IsOxygenOrHydrogen(std::span<const FormulaToken> tokens, std::size_t i) {
     return false;
   }
   const FormulaToken& token = tokens[i];
-  const bool hydrogen = token.key >= 0 && IsElement(token) &&
-                        ElementEntries()[static_cast<std::size_t>(token.key)].symbol == "H  ";
+  const bool hydrogen =
+      IsElement(token) && ElementEntries()[static_cast<std::size_t>(token.key)].symbol == "H  ";
   return hydrogen || SymbolKey(token) == "O" || (token.group >= 0 && SymbolKey(token)[0] == 'O');
 }
 
@@ -30,6 +31,38 @@ bool ActiniumBesideOxygenOrHydrogen(std::span<const FormulaToken> tokens, std::s
   return (i > 0 && IsOxygenOrHydrogen(tokens, i - 1)) || IsOxygenOrHydrogen(tokens, next);
 }
 
+// The keys of the element table that may get a note: those of
+// MisCasedGroups() and Ac. A table, as every symbol of a batch is looked up.
+const std::vector<bool>& NotedKeys() {
+  static const std::vector<bool> table = [] {
+    std::vector<bool> keys(ElementEntries().size(), false);
+    auto mark = [&keys](std::string_view key) {
+      std::string padded(key);
+      padded.resize(3, ' ');
+      const std::int16_t found = FindKey(padded);
+      if (found >= 0) {
+        keys[static_cast<std::size_t>(found)] = true;
+      }
+    };
+    for (const MisCasedGroup& group : MisCasedGroups()) {
+      mark(group.key);
+    }
+    mark("Ac");
+    return keys;
+  }();
+  return table;
+}
+
+bool MayBeNoted(const FormulaToken& token, const std::vector<bool>& notedKeys) {
+  if (token.kind != TokenKind::kSymbol || token.massNumber != 0) {
+    return false;
+  }
+  if (token.group >= 0) {
+    return FindMisCasedGroup(SymbolKey(token)) != nullptr;
+  }
+  return notedKeys[static_cast<std::size_t>(token.key)];
+}
+
 bool Noted(const std::vector<FormulaNote>& notes, FormulaNoteKind kind, std::string_view key) {
   return std::any_of(notes.begin(), notes.end(),
                      [&](const FormulaNote& note) { return note.kind == kind && note.key == key; });
@@ -39,9 +72,10 @@ bool Noted(const std::vector<FormulaNote>& notes, FormulaNoteKind kind, std::str
 
 void NoteReadings(std::span<const FormulaToken> tokens, std::vector<FormulaNote>& notes) {
   notes.clear();
+  const std::vector<bool>& notedKeys = NotedKeys();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const FormulaToken& token = tokens[i];
-    if (token.kind != TokenKind::kSymbol) {
+    if (!MayBeNoted(token, notedKeys)) {
       continue;
     }
     const std::string_view key = SymbolKey(token);

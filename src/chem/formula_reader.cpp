@@ -18,11 +18,6 @@ constexpr std::int16_t kMaxDecimals = 6;
 constexpr std::array<std::string_view, 7> kJoinedParts = {"H2O", "D2O", "NH3", "HF",
                                                           "HCl", "HBr", "HI"};
 
-// The key without its padding blanks: "H  " -> "H".
-std::string_view Trimmed(std::string_view key) {
-  return key.substr(0, key.find(' '));
-}
-
 // The abbreviation of a group or residue key; null for an element.
 const Abbreviation* AbbreviationOf(std::int16_t key) {
   static const std::vector<const Abbreviation*> byKey = [] {
@@ -58,14 +53,14 @@ bool AppendSignature(const FormulaToken& token, std::string& signature) {
     return false;
   }
   if (token.massNumber == 2 &&
-      Trimmed(ElementEntries()[static_cast<std::size_t>(token.key)].symbol) == "H") {
+      TrimmedKey(ElementEntries()[static_cast<std::size_t>(token.key)].symbol) == "H") {
     signature += 'D';
     return true;
   }
   if (token.massNumber != 0) {
     return false;
   }
-  signature += Trimmed(ElementEntries()[static_cast<std::size_t>(token.key)].symbol);
+  signature += TrimmedKey(ElementEntries()[static_cast<std::size_t>(token.key)].symbol);
   return true;
 }
 

@@ -513,8 +513,7 @@ std::string_view SymbolKey(const FormulaToken& token) {
   if (token.group >= 0) {
     return WrittenGroups()[static_cast<std::size_t>(token.group)].key;
   }
-  const std::string_view symbol = ElementEntries()[static_cast<std::size_t>(token.key)].symbol;
-  return symbol.substr(0, symbol.find(' '));
+  return TrimmedKey(ElementEntries()[static_cast<std::size_t>(token.key)].symbol);
 }
 
 bool IsElement(const FormulaToken& token) {

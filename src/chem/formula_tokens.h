@@ -52,6 +52,11 @@ bool ScanLetters(std::string_view letters, bool insideBrackets, std::vector<Form
 // a charge is made of.
 bool IsChargeShape(std::span<const FormulaToken> tokens);
 
+// An element table key without its padding blanks: "H  " -> "H".
+inline std::string_view TrimmedKey(std::string_view key) {
+  return key.substr(0, key.find(' '));
+}
+
 // The key of a symbol token as written: "Ch", "Ac", "Boc"; empty for a nuclide.
 std::string_view SymbolKey(const FormulaToken& token);
 // Whether a symbol token is an element or one of its nuclides.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "chem/written_groups.h"
 
+#include <bitset>
 #include <vector>
 
 namespace chem {
@@ -67,6 +68,38 @@ constexpr std::array<MisCasedGroup, 6> kMisCasedGroups{{
     {"Bn", "benzyl", "C7H7", "boron and nitrogen", "BN"},
 }};
 
+// The groups by the first two characters of their keys (every key has at
+// least two, all ASCII), so that a symbol of the element table compares with
+// none: it is read for every symbol of a batch.
+class GroupsByStart {
+ public:
+  GroupsByStart() {
+    for (std::size_t i = 0; i < kWrittenGroups.size(); ++i) {
+      const std::string_view key = kWrittenGroups[i].key;
+      starts_.set(Start(key[0], key[1]));
+      byFirst_[static_cast<unsigned char>(key[0])].push_back(static_cast<std::int16_t>(i));
+    }
+  }
+
+  // The groups whose keys start as `text` does; empty for none.
+  std::span<const std::int16_t> Candidates(std::string_view text) const {
+    if (text.size() < 2 || !IsAscii(text[0]) || !IsAscii(text[1]) ||
+        !starts_.test(Start(text[0], text[1]))) {
+      return {};
+    }
+    return byFirst_[static_cast<unsigned char>(text[0])];
+  }
+
+ private:
+  static bool IsAscii(char c) { return static_cast<unsigned char>(c) < 128; }
+  static std::size_t Start(char first, char second) {
+    return static_cast<std::size_t>(first) * 128 + static_cast<std::size_t>(second);
+  }
+
+  std::bitset<128 * 128> starts_;
+  std::array<std::vector<std::int16_t>, 128> byFirst_;
+};
+
 }  // namespace
 
 std::span<const WrittenGroup> WrittenGroups() {
@@ -74,23 +107,10 @@ std::span<const WrittenGroup> WrittenGroups() {
 }
 
 std::int16_t FindWrittenGroup(std::string_view text, bool insideBrackets, std::size_t& length) {
-  // The groups by the first character of their keys, so that most symbols
-  // compare with none.
-  static const std::array<std::vector<std::int16_t>, 128> byFirst = [] {
-    std::array<std::vector<std::int16_t>, 128> table;
-    for (std::size_t i = 0; i < kWrittenGroups.size(); ++i) {
-      table[static_cast<unsigned char>(kWrittenGroups[i].key[0])].push_back(
-          static_cast<std::int16_t>(i));
-    }
-    return table;
-  }();
+  static const GroupsByStart groups;
   std::int16_t found = -1;
   length = 0;
-  const auto first = text.empty() ? 0u : static_cast<unsigned char>(text[0]);
-  if (first >= byFirst.size()) {
-    return found;
-  }
-  for (std::int16_t i : byFirst[first]) {
+  for (std::int16_t i : groups.Candidates(text)) {
     const WrittenGroup& group = kWrittenGroups[static_cast<std::size_t>(i)];
     if ((insideBrackets || !group.ligand) && group.key.size() > length &&
         text.starts_with(group.key)) {
