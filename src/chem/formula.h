@@ -54,11 +54,13 @@ inline constexpr std::size_t kMaxFormulaSymbols = 30;
 inline constexpr std::size_t kMaxFormulaBytes = 16384;
 
 // Formulas as chemists write them (the manual page lists every reading):
-// element symbols, group abbreviations and residue codes, case-sensitive,
-// longest match first; whole or decimal counts; nested (), [] and {}; parts
-// joined by a joint, each with its own coefficient; isotopes ([13C], ¹³C, D,
-// T); a charge at the end and a state suffix; Unicode sub- and superscripts.
-// Groups and residues are expanded into their elements.
+// element symbols, group abbreviations and residue codes, and the written
+// groups and ligands of WrittenGroups() (the ligands inside brackets),
+// case-sensitive, longest match first; whole or decimal counts; nested (),
+// [] and {}; parts joined by a joint, each with its own coefficient;
+// isotopes ([13C], ¹³C, D, T); a charge at the end and a state suffix;
+// Unicode sub- and superscripts. Groups, ligands and residues are expanded
+// into their elements. An ion keeps at least no electron.
 //
 // A parser keeps its buffers between calls, so that parsing many formulas
 // allocates nothing once they have grown.
