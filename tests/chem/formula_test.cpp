@@ -279,8 +279,9 @@ constexpr Refusal kRefusals[] = {
     {"H2O^2-H", "charge without a sign and number after it at column 4", 4},
 };
 
-TEST(FormulaTest, RefusalsSayWhatAndWhere) {
-  for (const Refusal& c : kRefusals) {
+// Each refused with its message and column, leaving no rows or charge.
+void ExpectRefusals(std::span<const Refusal> refusals) {
+  for (const Refusal& c : refusals) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
     EXPECT_FALSE(parsed.ok());
@@ -289,6 +290,10 @@ TEST(FormulaTest, RefusalsSayWhatAndWhere) {
     EXPECT_TRUE(parsed.rows.empty());
     EXPECT_EQ(parsed.charge, 0);
   }
+}
+
+TEST(FormulaTest, RefusalsSayWhatAndWhere) {
+  ExpectRefusals(kRefusals);
 }
 
 // Text pasted without its superscripts that reads two ways names both.
@@ -458,15 +463,7 @@ constexpr Refusal kPointedRefusals[] = {
 };
 
 TEST(FormulaTest, RefusalsPointAtTheRealFault) {
-  for (const Refusal& c : kPointedRefusals) {
-    SCOPED_TRACE(c.formula);
-    const ParsedFormula parsed = ParseFormula(c.formula);
-    EXPECT_FALSE(parsed.ok());
-    EXPECT_EQ(Describe(parsed.error), c.message);
-    EXPECT_EQ(parsed.error.column, c.column);
-    EXPECT_TRUE(parsed.rows.empty());
-    EXPECT_EQ(parsed.charge, 0);
-  }
+  ExpectRefusals(kPointedRefusals);
 }
 
 // Every element after Lr says so, but tennessine: Ts is tosyl.
