@@ -68,7 +68,7 @@ int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
 // that does not parse, and one with a decimal count, a nuclide or a charge.
 int RunEdit(const chem::WeightsTable& weights, std::string_view formula) {
   const chem::ParsedFormula parsed = chem::ParseFormula(formula);
-  const std::string refusal = parsed.ok() ? cli::FormRefusal(parsed) : parsed.error.message;
+  const std::string refusal = parsed.ok() ? cli::FormRefusal(parsed) : chem::Describe(parsed.error);
   if (!refusal.empty()) {
     std::fprintf(stderr, "quantora: %s: %s\n", text::Escaped(formula).c_str(), refusal.c_str());
     return cli::kUsageStatus;

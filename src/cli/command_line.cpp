@@ -131,11 +131,11 @@ class Evaluator {
   void Evaluate(std::string_view formula) {
     const chem::ParsedFormula& parsed = parser_.Parse(formula);
     if (!parsed.ok()) {
-      Fail(formula, parsed.error);
+      Fail(formula, chem::Describe(parsed.error));
       return;
     }
     if (std::string error; analyser_ && !analyser_->Analyse(parsed, error)) {
-      Fail(formula, chem::FormulaError{error, 0});
+      Fail(formula, error);
       return;
     }
     if (fillRows_) {
@@ -153,13 +153,13 @@ class Evaluator {
     }
   }
 
-  void Fail(std::string_view formula, const chem::FormulaError& error) {
+  void Fail(std::string_view formula, const std::string& message) {
     if (analyser_) {
       analyser_->Forget();
     }
     anyFailed_ = true;
-    output_->Failure(formula, error);
-    Report(text::Escaped(formula) + ": " + error.message);
+    output_->Failure(formula, message);
+    Report(text::Escaped(formula) + ": " + message);
   }
 
   void ReportBeyondTolerance(std::string_view formula, const std::vector<std::string>& symbols) {

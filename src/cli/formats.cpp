@@ -40,7 +40,7 @@ class ListingOutput : public FormulaOutput {
   bool Result(std::string_view, chem::FormulaComposition& composition) override {
     return report::PrintFormula(composition, decimalChar_, out_, weights_);
   }
-  void Failure(std::string_view, const chem::FormulaError&) override {}
+  void Failure(std::string_view, std::string_view) override {}
 
  private:
   printer::Printer& out_;
@@ -58,7 +58,7 @@ class MassOutput : public FormulaOutput {
     out_.Write("\n");
     return true;
   }
-  void Failure(std::string_view, const chem::FormulaError&) override {}
+  void Failure(std::string_view, std::string_view) override {}
 
  private:
   OutputBuffer& out_;
@@ -94,10 +94,10 @@ class TsvOutput : public FormulaOutput {
     return true;
   }
 
-  void Failure(std::string_view formula, const chem::FormulaError& error) override {
+  void Failure(std::string_view formula, std::string_view message) override {
     WriteFormula(formula);
     out_.Write("\t\t\t\t");
-    out_.Write(error.message);
+    out_.Write(message);
     out_.Write("\t\n");
   }
 
@@ -171,7 +171,7 @@ class JsonOutput : public FormulaOutput {
     return true;
   }
 
-  void Failure(std::string_view formula, const chem::FormulaError& error) override {
+  void Failure(std::string_view formula, std::string_view message) override {
     Json entry;
     entry["formula"] = formula;
     entry["molar_mass"] = nullptr;
@@ -180,7 +180,7 @@ class JsonOutput : public FormulaOutput {
     entry["rows"] = Json::array();
     entry["charge"] = nullptr;
     entry["state"] = nullptr;
-    entry["error"] = error.message;
+    entry["error"] = message;
     entry["weights"] = weights_;
     if (extra_ != nullptr) {
       extra_->AddTo(entry, true);

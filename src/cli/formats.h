@@ -22,7 +22,7 @@ class FormulaOutput {
   virtual void Begin() {}
   // False when the result could not be delivered (the printer failed).
   virtual bool Result(std::string_view formula, chem::FormulaComposition& composition) = 0;
-  virtual void Failure(std::string_view formula, const chem::FormulaError& error) = 0;
+  virtual void Failure(std::string_view formula, std::string_view message) = 0;
   virtual void End() {}
 };
 

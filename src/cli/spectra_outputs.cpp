@@ -316,7 +316,7 @@ class SpectraListing : public FormulaOutput {
     }
     return true;
   }
-  void Failure(std::string_view, const chem::FormulaError&) override {}
+  void Failure(std::string_view, std::string_view) override {}
 
  private:
   void WriteHeader(std::string_view formula, const FormulaAnalysis& analysis) {
@@ -439,7 +439,7 @@ class SpectraReport : public FormulaOutput {
     }
     return true;
   }
-  void Failure(std::string_view, const chem::FormulaError&) override {}
+  void Failure(std::string_view, std::string_view) override {}
 
  private:
   OutputBuffer& out_;
@@ -499,10 +499,10 @@ class SpectraTsv : public FormulaOutput {
     return true;
   }
 
-  void Failure(std::string_view formula, const chem::FormulaError& error) override {
+  void Failure(std::string_view formula, std::string_view message) override {
     out_.Write(Field(formula));
     out_.Write(kind_ == Kind::kIons ? "\t\t\t\t\t\t\t\t" : "\t\t\t\t\t");
-    out_.Write(Field(error.message));
+    out_.Write(Field(message));
     out_.Write("\n");
   }
 
