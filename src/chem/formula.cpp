@@ -6,6 +6,7 @@
 #include <span>
 
 #include "chem/abbreviations.h"
+#include "chem/charge_text.h"
 #include "chem/element_table.h"
 #include "chem/formula_tokens.h"
 #include "text/escaped.h"
@@ -60,10 +61,6 @@ const Abbreviation* AbbreviationOf(std::int16_t key) {
   return key >= 0 && static_cast<std::size_t>(key) < byKey.size()
              ? byKey[static_cast<std::size_t>(key)]
              : nullptr;
-}
-
-std::string ChargeText(std::int64_t magnitude, std::int64_t sign) {
-  return std::to_string(magnitude) + (sign > 0 ? "+" : "-");
 }
 
 enum class Outcome { kNotHere, kRead, kFailed };

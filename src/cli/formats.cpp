@@ -9,26 +9,20 @@
 
 #include "report/report.h"
 #include "text/escaped.h"
+#include "text/number_text.h"
 
 namespace cli {
 namespace {
 
 constexpr char kMachineDecimal = '.';
 
-// Shortest decimal that reads back as the same number.
-template <typename Number>
-std::string_view Shortest(Number value, char (&buffer)[32]) {
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
-}
-
 // A single-precision uncertainty as the double of its shortest decimal, so
-// that JSON shows 7e-05 rather than the widened 6.999999823165126e-05.
+// that JSON shows 7e-05 rather than the widened 7.000000186963007e-05.
 double AsShortestDouble(float value) {
-  char buffer[32];
-  const std::string_view text = Shortest(value, buffer);
+  const text::NumberText shortest = text::Shortest(value);
+  const std::string_view digits = shortest;
   double widened = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), widened);
+  std::from_chars(digits.data(), digits.data() + digits.size(), widened);
   return widened;
 }
 
@@ -80,16 +74,15 @@ class TsvOutput : public FormulaOutput {
 
   bool Result(std::string_view formula, chem::FormulaComposition& composition) override {
     const chem::CompositionResult sums = chem::SumFormula(composition);
-    char buffer[32];
     WriteFormula(formula);
     out_.Write("\t");
-    out_.Write(Shortest(sums.totalMass, buffer));
+    out_.Write(text::Shortest(sums.totalMass));
     out_.Write("\t");
-    out_.Write(Shortest(std::sqrt(sums.totalVariance), buffer));
+    out_.Write(text::Shortest(std::sqrt(sums.totalVariance)));
     out_.Write("\t");
     out_.Write(chem::FormatFormulaMolarMass(sums, chem::kPaperTargets, kMachineDecimal).text);
     out_.Write("\t\t");
-    out_.Write(Shortest(composition.charge, buffer));
+    out_.Write(text::Integer(composition.charge));
     out_.Write("\n");
     return true;
   }

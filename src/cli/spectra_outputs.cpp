@@ -9,7 +9,9 @@
 #include "cli/spectra_adapter.h"
 #include "spectra/elemental_analysis.h"
 #include "spectra/report_lines.h"
+#include "text/display_width.h"
 #include "text/escaped.h"
+#include "text/number_text.h"
 
 namespace cli {
 namespace {
@@ -28,54 +30,13 @@ spectra::AdductNotation OwnChargeNotation(std::int32_t charge) {
   return notation;
 }
 
-std::string ChargeText(std::int32_t charge) {
-  if (charge == 0) {
-    return "0";
-  }
-  const std::int32_t magnitude = charge < 0 ? -charge : charge;
-  return std::to_string(magnitude) + (charge < 0 ? "-" : "+");
-}
-
-template <typename Number>
-std::string Shortest(Number value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// The same digits held in place, for the rows written per peak or ion
-// without an allocation of their own; it lives to the end of the statement.
-class ShortestText {
- public:
-  template <typename Number>
-  explicit ShortestText(Number value)
-      : size_(static_cast<std::size_t>(std::to_chars(buffer_, buffer_ + sizeof buffer_, value).ptr -
-                                       buffer_)) {}
-  operator std::string_view() const { return {buffer_, size_}; }
-
- private:
-  char buffer_[32];
-  std::size_t size_;
-};
-
 // A float uncertainty as the double of its shortest decimal, for JSON.
 double Widened(float value) {
-  const std::string text = Shortest(value);
+  const text::NumberText shortest = text::Shortest(value);
+  const std::string_view digits = shortest;
   double widened = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), widened);
+  std::from_chars(digits.data(), digits.data() + digits.size(), widened);
   return widened;
-}
-
-std::string WithDecimal(std::string text, char decimalChar) {
-  std::replace(text.begin(), text.end(), '.', decimalChar);
-  return text;
-}
-
-// Characters, not bytes, of UTF-8 text.
-std::size_t Width(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
 }
 
 // Rows of cells written with their columns aligned: text columns to the
@@ -97,7 +58,7 @@ class AlignedTable {
     }
     for (const auto& row : rows_) {
       for (std::size_t c = 0; c < row.size() && c < numeric_.size(); ++c) {
-        width[c] = std::max(width[c], Padded(row, c, before[c]).size());
+        width[c] = std::max(width[c], text::DisplayWidth(Padded(row, c, before[c])));
       }
     }
     for (const auto& row : rows_) {
@@ -108,7 +69,7 @@ class AlignedTable {
           continue;
         }
         std::string cell = Padded(row, c, before[c]);
-        const std::size_t cellWidth = Width(cell);
+        const std::size_t cellWidth = text::DisplayWidth(cell);
         if (c + 1 < row.size()) {
           cell.append(width[c] - std::min(width[c], cellWidth) + 2, ' ');
         }
@@ -133,7 +94,7 @@ class AlignedTable {
       }
     }
     const std::size_t end = std::min(cell.find(decimalChar_), cell.find('('));
-    return end == std::string::npos ? cell.size() : end;
+    return text::DisplayWidth(std::string_view(cell).substr(0, end));
   }
 
   std::string Padded(const std::vector<std::string>& row, std::size_t c, std::size_t before) const {
@@ -149,18 +110,11 @@ class AlignedTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-std::string FractionText(double fraction, char decimalChar) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, fraction, std::chars_format::general, 6);
-  return WithDecimal(std::string(buffer, result.ptr), decimalChar);
-}
-
 std::string RelativeText(const spectra::Peak& peak, char decimalChar) {
   if (peak.relative == 100.0 && peak.relativeUncertainty == 0.0f) {
     return "100";
   }
-  return spectra::Concise(peak.relative, peak.relativeUncertainty, 4, decimalChar);
+  return text::Concise(peak.relative, peak.relativeUncertainty, 4, decimalChar);
 }
 
 }  // namespace
@@ -324,15 +278,15 @@ class SpectraListing : public FormulaOutput {
     table.Add({"Formula:", text::Escaped(formula)});
     table.Add({"Hill formula:", analysis.hill});
     if (analysis.monoisotopic.ok()) {
-      table.Add({"Monoisotopic mass:",
-                 spectra::Concise(analysis.monoisotopic.mass, analysis.monoisotopic.uncertainty, 6,
-                                  decimalChar_) +
-                     " u"});
       table.Add(
-          {"Nominal mass:", WithDecimal(Shortest(analysis.monoisotopic.nominal), decimalChar_)});
+          {"Monoisotopic mass:", text::Concise(analysis.monoisotopic.mass,
+                                               analysis.monoisotopic.uncertainty, 6, decimalChar_) +
+                                     " u"});
+      table.Add(
+          {"Nominal mass:", text::Shortest(analysis.monoisotopic.nominal, decimalChar_).str()});
     }
     if (analysis.dbe) {
-      table.Add({"DBE:", WithDecimal(Shortest(*analysis.dbe), decimalChar_)});
+      table.Add({"DBE:", text::Shortest(*analysis.dbe, decimalChar_).str()});
     }
     table.WriteTo(out_);
   }
@@ -348,12 +302,12 @@ class SpectraListing : public FormulaOutput {
     table.Add(header);
     for (const IonResult& ion : analysis.ions) {
       std::vector<std::string> row = {
-          ion.notation->text, ion.hill, ChargeText(ion.charge),
-          spectra::Concise(ion.mz.mz, ion.mz.uncertainty, 6, decimalChar_)};
+          ion.notation->text, ion.hill, chem::ChargeText(ion.charge),
+          text::Concise(ion.mz.mz, ion.mz.uncertainty, 6, decimalChar_)};
       if (ion.found) {
-        row.push_back(spectra::Fixed(*ion.found, 4, decimalChar_));
-        row.push_back(spectra::Fixed(ion.errorMilliDalton, 2, decimalChar_));
-        row.push_back(spectra::Fixed(ion.errorPpm, 2, decimalChar_));
+        row.push_back(text::Fixed(*ion.found, 4, decimalChar_).str());
+        row.push_back(text::Fixed(ion.errorMilliDalton, 2, decimalChar_).str());
+        row.push_back(text::Fixed(ion.errorPpm, 2, decimalChar_).str());
       }
       table.Add(row);
     }
@@ -364,18 +318,18 @@ class SpectraListing : public FormulaOutput {
     const spectra::PatternRequest& request = analyser_.request().patternRequest;
     std::string kind = request.fine ? "fine" : "coarse";
     if (request.fine && request.resolution > 0.0) {
-      kind += ", merged at R = " + WithDecimal(Shortest(request.resolution), decimalChar_);
+      kind += ", merged at R = " + text::Shortest(request.resolution, decimalChar_).str();
     }
     out_.Write("\nIsotope pattern of " + analysis.patternOf + " (" + kind + "; peaks from " +
-               WithDecimal(Shortest(request.thresholdPercent), decimalChar_) +
+               text::Shortest(request.thresholdPercent, decimalChar_).str() +
                " % of the highest)\n");
     AlignedTable table({true, true, true}, decimalChar_);
     std::vector<std::string> header = {"m/z", "Relative (%)", "Fraction"};
     table.Add(header);
     for (const spectra::Peak& peak : analysis.pattern->peaks) {
-      std::vector<std::string> row = {spectra::Fixed(peak.mz, 4, decimalChar_),
+      std::vector<std::string> row = {text::Fixed(peak.mz, 4, decimalChar_).str(),
                                       RelativeText(peak, decimalChar_),
-                                      FractionText(peak.fraction, decimalChar_)};
+                                      text::Significant(peak.fraction, 6, decimalChar_).str()};
       if (bars_) {
         row.push_back(IntensityBar(peak.relative, kBarCells));
       }
@@ -397,12 +351,13 @@ class SpectraListing : public FormulaOutput {
     }
     for (const spectra::ElementPercent& element : percents) {
       std::vector<std::string> row = {std::string(element.symbol),
-                                      spectra::Fixed(element.percent, 2, decimalChar_)};
+                                      text::Fixed(element.percent, 2, decimalChar_).str()};
       if (element.found) {
-        row.push_back(spectra::Fixed(*element.found, 2, decimalChar_));
-        row.push_back(spectra::Fixed(element.difference, 2, decimalChar_));
+        row.push_back(text::Fixed(*element.found, 2, decimalChar_).str());
+        row.push_back(text::Fixed(element.difference, 2, decimalChar_).str());
         if (!element.withinTolerance) {
-          row.push_back("beyond " + spectra::Fixed(analyser_.request().tolerance, 2, decimalChar_));
+          row.push_back("beyond " +
+                        text::Fixed(analyser_.request().tolerance, 2, decimalChar_).str());
         }
       }
       table.Add(row);
@@ -479,20 +434,21 @@ class SpectraTsv : public FormulaOutput {
     const std::string name = Field(formula);
     if (kind_ == Kind::kIons) {
       for (const IonResult& ion : analysis->ions) {
-        Line({name, Field(ion.notation->text), ion.hill, std::to_string(ion.charge),
-              Shortest(ion.mz.mz), Shortest(ion.mz.uncertainty),
-              ion.found ? Shortest(*ion.found) : "", ion.found ? Shortest(ion.errorPpm) : "", ""});
+        Line({name, Field(ion.notation->text), ion.hill, text::Integer(ion.charge),
+              text::Shortest(ion.mz.mz), text::Shortest(ion.mz.uncertainty),
+              ion.found ? text::Shortest(*ion.found) : text::NumberText(),
+              ion.found ? text::Shortest(ion.errorPpm) : text::NumberText(), ""});
       }
     } else if (kind_ == Kind::kPattern) {
       for (const spectra::Peak& peak : analysis->pattern->peaks) {
-        Line({name, ShortestText(peak.mz), ShortestText(peak.fraction), ShortestText(peak.relative),
-              ShortestText(peak.relativeUncertainty), ""});
+        Line({name, text::Shortest(peak.mz), text::Shortest(peak.fraction),
+              text::Shortest(peak.relative), text::Shortest(peak.relativeUncertainty), ""});
       }
     } else {
       for (const spectra::ElementPercent& element : *analysis->analysis) {
-        Line({name, std::string(element.symbol), Shortest(element.percent),
-              element.found ? Shortest(*element.found) : "",
-              element.found ? Shortest(element.difference) : "",
+        Line({name, std::string(element.symbol), text::Shortest(element.percent),
+              element.found ? text::Shortest(*element.found) : text::NumberText(),
+              element.found ? text::Shortest(element.difference) : text::NumberText(),
               element.withinTolerance ? "" : "beyond the tolerance"});
       }
     }

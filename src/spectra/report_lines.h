@@ -11,14 +11,6 @@
 
 namespace spectra {
 
-// `value` with exactly `decimals` places and `decimalChar` as its separator.
-std::string Fixed(double value, int decimals, char decimalChar);
-
-// `value` in concise notation with one digit of `uncertainty` in
-// parentheses ("10.66(2)", "180.1019060(4)"); without an uncertainty above
-// 0, `value` with `plainDecimals` places.
-std::string Concise(double value, double uncertainty, int plainDecimals, char decimalChar);
-
 // "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31; N, 7.82." and, when any
 // element has a found value, " Found: C, 66.95; ...". With found values the
 // elements found are listed, else C, H, N and S as far as the formula has

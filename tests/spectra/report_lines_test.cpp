@@ -62,22 +62,4 @@ TEST(ReportLines, HrmsAsTheJournalsWriteIt) {
       "HRMS (MALDI) m/z: [2M + Na]+ Calcd for C20H26N2NaO4 381,1785; Found 381,1781.");
 }
 
-TEST(Concise, OneDigitOfTheUncertainty) {
-  struct Case {
-    double value;
-    double uncertainty;
-    const char* text;
-  };
-  const Case cases[] = {{10.6612, 0.0213, "10.66(2)"},
-                        {0.9172, 0.00249, "0.917(2)"},
-                        {180.1019060, 4.3e-10, "180.1019060000(4)"},
-                        {12.3456, 0.096, "12.3(1)"},
-                        {1234.5, 12.0, "1230(10)"},
-                        {42.0, 0.0, "42.0000"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(spectra::Concise(c.value, c.uncertainty, 4, '.'), c.text);
-  }
-}
-
 }  // namespace
