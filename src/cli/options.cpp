@@ -155,19 +155,18 @@ const char* FormatOption(Format format) {
 }
 
 // The options and operands in `invocation`; an empty message when they fit together.
-std::string CheckCombination(const Invocation& invocation, bool edit) {
-  if (edit && invocation.format != Format::kListing) {
-    return std::string("--edit cannot be combined with ") + FormatOption(invocation.format);
+std::string CheckCombination(const Invocation& invocation, Format format, bool edit) {
+  if (edit && format != Format::kListing) {
+    return std::string("--edit cannot be combined with ") + FormatOption(format);
   }
-  if (edit && invocation.spectra.Any()) {
+  if (edit && AsksForSpectra(invocation.request.spectra)) {
     return "--edit cannot be combined with --ion, --pattern, --ea, --found or --report";
   }
-  if (std::string spectra =
-          CheckSpectraRequest(invocation.spectra, FormatOption(invocation.format));
+  if (std::string spectra = CheckSpectraRequest(invocation.request.spectra, FormatOption(format));
       !spectra.empty()) {
     return spectra;
   }
-  if (edit && !invocation.formulas.empty()) {
+  if (edit && !invocation.request.formulas.empty()) {
     return "--edit takes its one FORMULA and no others";
   }
   return {};
@@ -277,26 +276,52 @@ Invocation PrintVersion(const chem::WeightsTable& weights) {
   return ExitAfterOutput();
 }
 
+// The task, encoding and destination of the options.
+void Choose(Format format, Request& request) {
+  const bool spectra = AsksForSpectra(request.spectra);
+  request.task = spectra ? Task::kSpectra : Task::kMolarMass;
+  request.destination = format == Format::kPrint ? Destination::kPrinter : Destination::kStdout;
+  switch (format) {
+    case Format::kMass:
+      request.encoding = Encoding::kHuman;
+      break;
+    case Format::kTsv:
+      request.encoding = Encoding::kTsv;
+      break;
+    case Format::kJson:
+      request.encoding = Encoding::kJson;
+      break;
+    case Format::kListing:
+    case Format::kPrint:
+      request.encoding = !spectra                 ? Encoding::kListing
+                         : request.spectra.report ? Encoding::kPaperLines
+                                                  : Encoding::kHuman;
+      break;
+  }
+}
+
 // What the operands make of the options: the form, --edit or formulas.
-Invocation WithOperands(Invocation invocation, bool edit, bool stdinIsTerminal) {
-  if (const std::string conflict = CheckCombination(invocation, edit); !conflict.empty()) {
+Invocation WithOperands(Invocation invocation, Format format, bool edit, bool stdinIsTerminal) {
+  if (const std::string conflict = CheckCombination(invocation, format, edit); !conflict.empty()) {
     return UsageError(conflict);
   }
   if (edit) {
     invocation.action = Action::kEdit;
     return invocation;
   }
-  if (invocation.formulas.empty() && stdinIsTerminal) {
+  Request& request = invocation.request;
+  if (request.formulas.empty() && stdinIsTerminal) {
     // Only the table chosen: the form, with that table.
-    if (invocation.format == Format::kListing && !invocation.spectra.Any()) {
+    if (format == Format::kListing && !AsksForSpectra(request.spectra)) {
       invocation.action = Action::kForm;
       return invocation;
     }
     return UsageError("no FORMULA given (- reads them from standard input)");
   }
-  if (invocation.formulas.empty()) {
-    invocation.formulas.push_back("-");
+  if (request.formulas.empty()) {
+    request.formulas.push_back("-");
   }
+  Choose(format, request);
   invocation.action = Action::kEvaluate;
   return invocation;
 }
@@ -316,20 +341,19 @@ Invocation ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
     return exit;
   }
   Invocation invocation;
-  invocation.weights = ChosenWeights(read.weights);
-  if (invocation.weights == nullptr) {
+  invocation.request.weights = ChosenWeights(read.weights);
+  if (invocation.request.weights == nullptr) {
     return Exit(kUsageStatus);
   }
   if (read.version) {
-    return PrintVersion(*invocation.weights);
+    return PrintVersion(*invocation.request.weights);
   }
-  invocation.format = read.format;
-  invocation.spectra = std::move(read.spectra);
+  invocation.request.spectra = std::move(read.spectra);
   invocation.editFormula = read.editFormula;
   for (int i = argc > 1 ? optind : argc; i < argc; ++i) {
-    invocation.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
+    invocation.request.formulas.push_back(arguments[static_cast<std::size_t>(i)]);
   }
-  return WithOperands(std::move(invocation), read.edit, stdinIsTerminal);
+  return WithOperands(std::move(invocation), read.format, read.edit, stdinIsTerminal);
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chem/weights.h"
+#include "cli/args/request.h"
 #include "cli/spectra_options.h"
 
 namespace cli {
@@ -21,13 +22,10 @@ enum class Format { kListing, kMass, kTsv, kJson, kPrint };
 struct Invocation {
   Action action = Action::kForm;
   int exitStatus = 0;  // for kExit: 0 after --help or --version, 2 after a usage error
-  Format format = Format::kListing;
-  std::vector<std::string_view> formulas;  // "-" stands for standard input
   std::string_view editFormula;
-  // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the
-  // built-in one. Never null but for kExit.
-  const chem::WeightsTable* weights = nullptr;
-  SpectraRequest spectra;  // exact masses, ions, patterns and analyses
+  // The formulas with their task, encoding and destination; the weights
+  // are never null but for kExit.
+  Request request;
 };
 
 inline constexpr int kUsageStatus = 2;

@@ -36,7 +36,7 @@ bool ReadIons(std::string_view list, SpectraRequest& request, std::string& messa
       message = "--ion: " + error;
       return false;
     }
-    request.ions.push_back(std::move(adduct));
+    request.analysis.ions.push_back(std::move(adduct));
     start = comma + 1;
   }
   return true;
@@ -77,14 +77,14 @@ bool ReadFoundPercents(std::string_view list, SpectraRequest& request, std::stri
     found.push_back({std::string(pair.substr(0, colon)), percent});
     start = comma + 1;
   }
-  request.foundPercents = std::move(found);
+  request.analysis.foundPercents = std::move(found);
   request.ea = true;
   return true;
 }
 
 bool ReadFound(std::string_view argument, SpectraRequest& request, std::string& message) {
   if (argument.find(':') != std::string_view::npos) {
-    if (!request.foundPercents.empty()) {
+    if (!request.analysis.foundPercents.empty()) {
       message = "--found with percentages is given twice";
       return false;
     }
@@ -96,11 +96,11 @@ bool ReadFound(std::string_view argument, SpectraRequest& request, std::string& 
               " is neither an m/z (180.1021) nor percentages (C:66.95,H:7.35)";
     return false;
   }
-  if (request.foundMz) {
+  if (request.analysis.foundMz) {
     message = "--found with an m/z is given twice";
     return false;
   }
-  request.foundMz = mz;
+  request.analysis.foundMz = mz;
   return true;
 }
 
@@ -131,6 +131,12 @@ bool ReadIonisation(std::string_view argument, SpectraRequest& request, std::str
 
 }  // namespace
 
+bool AsksForSpectra(const SpectraRequest& request) {
+  const spectra::AnalysisRequest& analysis = request.analysis;
+  return !analysis.ions.empty() || analysis.pattern || request.ea || request.report ||
+         analysis.foundMz.has_value();
+}
+
 bool IsSpectraOption(int option) {
   return option >= kIonOption && option <= kIonisationOption;
 }
@@ -143,25 +149,25 @@ bool ReadSpectraOption(int option, const char* argument, SpectraRequest& request
     case kIonOption:
       return ReadIons(text, request, message);
     case kPatternOption:
-      request.pattern = true;
+      request.analysis.pattern = true;
       return true;
     case kFineOption:
-      request.pattern = request.patternRequest.fine = true;
+      request.analysis.pattern = request.analysis.patternRequest.fine = true;
       return true;
     case kThresholdOption:
-      return ReadBounded(text, "--threshold", false, 100.0, request.patternRequest.thresholdPercent,
-                         message);
+      return ReadBounded(text, "--threshold", false, 100.0,
+                         request.analysis.patternRequest.thresholdPercent, message);
     case kResolutionOption:
-      request.pattern = request.patternRequest.fine = true;
-      return ReadBounded(text, "--resolution", false, kUnbounded, request.patternRequest.resolution,
-                         message);
+      request.analysis.pattern = request.analysis.patternRequest.fine = true;
+      return ReadBounded(text, "--resolution", false, kUnbounded,
+                         request.analysis.patternRequest.resolution, message);
     case kFoundOption:
       return ReadFound(text, request, message);
     case kEaOption:
       request.ea = true;
       return true;
     case kToleranceOption:
-      return ReadBounded(text, "--tolerance", true, 100.0, request.tolerance, message);
+      return ReadBounded(text, "--tolerance", true, 100.0, request.analysis.tolerance, message);
     case kReportOption:
       request.report = true;
       return true;
@@ -173,7 +179,7 @@ bool ReadSpectraOption(int option, const char* argument, SpectraRequest& request
 }
 
 std::string CheckSpectraRequest(const SpectraRequest& request, std::string_view formatOption) {
-  if (!request.Any()) {
+  if (!AsksForSpectra(request)) {
     return {};
   }
   if (formatOption == "--mass" || formatOption == "--print") {
@@ -183,13 +189,14 @@ std::string CheckSpectraRequest(const SpectraRequest& request, std::string_view 
   if (request.report && !formatOption.empty()) {
     return "--report cannot be combined with " + std::string(formatOption);
   }
-  if (request.foundMz && request.ions.size() != 1) {
+  if (request.analysis.foundMz && request.analysis.ions.size() != 1) {
     return "--found with an m/z needs exactly one --ion";
   }
-  if (request.pattern && request.ions.size() > 1) {
+  if (request.analysis.pattern && request.analysis.ions.size() > 1) {
     return "--pattern takes at most one --ion";
   }
-  if (formatOption == "--tsv" && request.ea && (request.pattern || !request.ions.empty())) {
+  if (formatOption == "--tsv" && request.ea &&
+      (request.analysis.pattern || !request.analysis.ions.empty())) {
     return "--tsv writes either --ea or --ion and --pattern";
   }
   return {};

@@ -8,26 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "spectra/adduct.h"
-#include "spectra/elemental_analysis.h"
-#include "spectra/pattern.h"
+#include "cli/args/request.h"
 
 namespace cli {
 
-// What the options of exact masses, ions, patterns and analyses ask for.
-struct SpectraRequest {
-  std::vector<spectra::Adduct> ions;  // --ion, in the order given
-  bool pattern = false;               // --pattern (also set by --fine and --resolution)
-  spectra::PatternRequest patternRequest;
-  bool ea = false;  // --ea, or --found with percentages
-  std::optional<double> foundMz;
-  std::vector<spectra::FoundPercent> foundPercents;
-  double tolerance = 0.4;  // percentage points
-  bool report = false;
-  std::string ionisation = "ESI";
-
-  bool Any() const { return !ions.empty() || pattern || ea || report || foundMz.has_value(); }
-};
+// Whether the options ask for exact masses, ions, patterns or analyses.
+bool AsksForSpectra(const SpectraRequest& request);
 
 // The getopt_long ids of these options, beyond the other options' ids.
 enum SpectraOption : int {

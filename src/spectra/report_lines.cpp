@@ -46,10 +46,10 @@ std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent
   return line;
 }
 
-std::string HrmsLine(std::string_view ionisation, const AdductNotation& adduct,
+std::string HrmsLine(std::string_view ionisation, std::string_view spelledAdduct,
                      std::string_view ionHill, double mz, std::optional<double> found,
                      char decimalChar) {
-  std::string line = "HRMS (" + std::string(ionisation) + ") m/z: " + SpelledForReport(adduct) +
+  std::string line = "HRMS (" + std::string(ionisation) + ") m/z: " + std::string(spelledAdduct) +
                      " Calcd for " + std::string(ionHill) + " " +
                      text::Fixed(mz, 4, decimalChar).str();
   if (found) {

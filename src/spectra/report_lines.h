@@ -19,8 +19,9 @@ std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent
                          char decimalChar);
 
 // "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019; Found 180.1021."
-// without the Found part when nothing was found.
-std::string HrmsLine(std::string_view ionisation, const AdductNotation& adduct,
+// without the Found part when nothing was found; the adduct as
+// SpelledForReport spells it.
+std::string HrmsLine(std::string_view ionisation, std::string_view spelledAdduct,
                      std::string_view ionHill, double mz, std::optional<double> found,
                      char decimalChar);
 

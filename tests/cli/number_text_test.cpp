@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Numbers as the built program writes them: the same digits under every
-// locale, buffers that hold every double, and never more than 17 significant
-// digits.
+// locale, outside text escaped in every TSV, buffers that hold every double,
+// and never more than 17 significant digits.
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -69,6 +69,23 @@ TEST(NumberText, TheListingUnderACommaLocaleDiffersOnlyInTheDecimalCharacter) {
   std::replace(expected.begin(), expected.end(), '.', ',');
   EXPECT_EQ(comma.out, expected);
   EXPECT_NE(comma.out.find("100           13,0033548353(2)"), std::string::npos) << comma.out;
+}
+
+// A control character in a formula is escaped in every TSV alike, with --ion too.
+TEST(NumberText, EveryTsvEscapesTheFormulaField) {
+  const std::string input = "C\x1b[31mH4\n";
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--tsv"},
+                                                    {"--tsv", "--ion=[M+H]+"},
+                                                    {"--tsv", "--pattern"},
+                                                    {"--tsv", "--ea"}}) {
+    SCOPED_TRACE(arguments.back());
+    const RunResult run = RunQuantora(arguments, RunOptions().WithInput(input));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    const std::vector<std::string> lines = Split(run.out, '\n');
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(Split(lines[1], '\t').front(), "C\\x1b[31mH4");
+  }
 }
 
 bool AllPrintable(const std::string& text) {
