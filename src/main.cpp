@@ -10,7 +10,6 @@
 #include "chem/weights.h"
 #include "cli/command_line.h"
 #include "cli/formula_error_text.h"
-#include "cli/options.h"
 #include "cli/row_filling.h"
 #include "mainform/display_form.h"
 #include "printer/process_printer.h"
@@ -90,20 +89,22 @@ int main(int argc, char** argv) {
   for (int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
     std::setlocale(category, "");
   }
-  const cli::Invocation invocation = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
-  switch (invocation.action) {
-    case cli::Action::kExit:
-      return invocation.exitStatus;
+  const cli::ParsedArguments parsed = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
+  switch (parsed.action) {
+    case cli::Action::kHelp:
+    case cli::Action::kVersion:
+    case cli::Action::kUsageError:
+      return cli::Answer(parsed);
     case cli::Action::kEvaluate:
-      return cli::Run(invocation.request);
+      return cli::Run(parsed.request);
     case cli::Action::kEdit:
     case cli::Action::kForm:
       break;
   }
   std::setlocale(LC_ALL, "");
-  const int status = invocation.action == cli::Action::kEdit
-                         ? RunEdit(*invocation.request.weights, invocation.editFormula)
-                         : RunForm(*invocation.request.weights, nullptr);
+  const int status = parsed.action == cli::Action::kEdit
+                         ? RunEdit(*parsed.request.weights, parsed.editFormula)
+                         : RunForm(*parsed.request.weights, nullptr);
   // The form ended by a termination signal ends the program by it too.
   term::CursesBackend::EndByQuitSignal();
   return status;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/args/options.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
 #include "cli/tasks/record_maker.h"
@@ -47,6 +49,30 @@ class Evaluator {
         keepOrder_(isatty(STDOUT_FILENO) == 1),
         maker_(MakeRecordMaker(request)),
         writer_(MakeWriterOf(request)) {}
+
+  int Answer(const ParsedArguments& parsed) {
+    if (parsed.action == Action::kUsageError) {
+      std::string text = parsed.message.empty() ? "" : "quantora: " + parsed.message + "\n";
+      text += parsed.pointToHelp ? "Try 'quantora --help'.\n" : "";
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      return kUsageStatus;
+    }
+    std::string text = HelpText();
+    if (parsed.action == Action::kVersion) {
+      text =
+          "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
+          "\n";
+    }
+    // A full disk or a closed pipe must not pass unnoticed: the write fails
+    // with EPIPE rather than ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "quantora: write error: %s\n", std::strerror(errno));
+      return 1;
+    }
+    return 0;
+  }
 
   int Run(const Request& request) {
     writer_->Begin();
@@ -148,6 +174,28 @@ class Evaluator {
 };
 
 }  // namespace
+
+int Answer(const ParsedArguments& parsed) {
+  if (parsed.action == Action::kUsageError) {
+    std::string text = parsed.message.empty() ? "" : "quantora: " + parsed.message + "\n";
+    text += parsed.pointToHelp ? "Try 'quantora --help'.\n" : "";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return kUsageStatus;
+  }
+  std::string text = HelpText();
+  if (parsed.action == Action::kVersion) {
+    text = "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
+           "\n";
+  }
+  // A full disk or a closed pipe must not pass unnoticed: the write fails
+  // with EPIPE rather than ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quantora: write error: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
 
 int Run(const Request& request) {
   // A closed pipe then fails the write with EPIPE, which is reported, rather

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/args/parse.h"
 #include "cli/args/request.h"
 
 namespace cli {
@@ -11,5 +12,11 @@ namespace cli {
 // "quantora: FORMULA: message". Returns the exit status: 0 when all went
 // well, 1 when a formula, reading, writing or printing failed.
 int Run(const Request& request);
+
+// Writes what arguments that run nothing ask for: --help and --version to
+// standard output, a usage error to standard error ("quantora: message" and
+// "Try 'quantora --help'."). Returns the exit status: 0, 1 when the output
+// could not be written, 2 after a usage error.
+int Answer(const ParsedArguments& parsed);
 
 }  // namespace cli

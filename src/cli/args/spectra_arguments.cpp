@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "cli/spectra_options.h"
+#include "cli/args/spectra_arguments.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
@@ -104,12 +105,12 @@ bool ReadFound(std::string_view argument, SpectraRequest& request, std::string& 
   return true;
 }
 
-bool ReadBounded(std::string_view argument, const char* name, bool includeZero, double upper,
+bool ReadBounded(std::string_view argument, const std::string& name, bool includeZero, double upper,
                  double& value, std::string& message) {
   double number = 0.0;
   const bool read = ReadNumber(argument, number);
   if (!read || number > upper || number < 0.0 || (!includeZero && number == 0.0)) {
-    message = std::string(name) + ": " + Quoted(argument) + " is not a number " +
+    message = name + ": " + Quoted(argument) + " is not a number " +
               (includeZero ? "from 0" : "above 0") +
               (std::isinf(upper) ? std::string() : " up to " + std::to_string(int(upper)));
     return false;
@@ -118,108 +119,110 @@ bool ReadBounded(std::string_view argument, const char* name, bool includeZero, 
   return true;
 }
 
-bool ReadIonisation(std::string_view argument, SpectraRequest& request, std::string& message) {
-  for (const char* known : {"ESI", "APCI", "EI", "MALDI"}) {
-    if (argument == known) {
-      request.ionisation = known;
-      return true;
-    }
-  }
-  message = "--ionisation: " + Quoted(argument) + " is not one of ESI, APCI, EI, MALDI";
-  return false;
+// The options that ask for a result choose the spectra task.
+SpectraRequest& AskedFor(Reading& reading) {
+  reading.request.task = Task::kSpectra;
+  return reading.request.spectra;
+}
+
+// The encodings the spectra task takes from an option: the machine formats.
+bool SpectraTakes(Encoding encoding, Destination destination) {
+  return destination == Destination::kStdout &&
+         (encoding == Encoding::kTsv || encoding == Encoding::kJson);
 }
 
 }  // namespace
 
-bool AsksForSpectra(const SpectraRequest& request) {
-  const spectra::AnalysisRequest& analysis = request.analysis;
-  return !analysis.ions.empty() || analysis.pattern || request.ea || request.report ||
-         analysis.foundMz.has_value();
+bool SetIon(const OptionRow&, std::string_view argument, Reading& reading, std::string& message) {
+  return ReadIons(argument, AskedFor(reading), message);
 }
 
-bool IsSpectraOption(int option) {
-  return option >= kIonOption && option <= kIonisationOption;
+bool SetPattern(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  AskedFor(reading).analysis.pattern = true;
+  return true;
 }
 
-bool ReadSpectraOption(int option, const char* argument, SpectraRequest& request,
-                       std::string& message) {
-  const std::string_view text = argument != nullptr ? argument : "";
-  const double kUnbounded = INFINITY;
-  switch (option) {
-    case kIonOption:
-      return ReadIons(text, request, message);
-    case kPatternOption:
-      request.analysis.pattern = true;
+bool SetFine(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  spectra::AnalysisRequest& analysis = AskedFor(reading).analysis;
+  analysis.pattern = analysis.patternRequest.fine = true;
+  return true;
+}
+
+bool SetThreshold(const OptionRow& row, std::string_view argument, Reading& reading,
+                  std::string& message) {
+  return ReadBounded(argument, Spelled(row), false, 100.0,
+                     reading.request.spectra.analysis.patternRequest.thresholdPercent, message);
+}
+
+bool SetResolution(const OptionRow& row, std::string_view argument, Reading& reading,
+                   std::string& message) {
+  spectra::AnalysisRequest& analysis = AskedFor(reading).analysis;
+  analysis.pattern = analysis.patternRequest.fine = true;
+  return ReadBounded(argument, Spelled(row), false, std::numeric_limits<double>::infinity(),
+                     analysis.patternRequest.resolution, message);
+}
+
+bool SetFound(const OptionRow&, std::string_view argument, Reading& reading, std::string& message) {
+  return ReadFound(argument, AskedFor(reading), message);
+}
+
+bool SetEa(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  AskedFor(reading).ea = true;
+  return true;
+}
+
+bool SetTolerance(const OptionRow& row, std::string_view argument, Reading& reading,
+                  std::string& message) {
+  return ReadBounded(argument, Spelled(row), true, 100.0,
+                     reading.request.spectra.analysis.tolerance, message);
+}
+
+bool SetReport(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  AskedFor(reading).report = true;
+  return true;
+}
+
+bool SetIonisation(const OptionRow& row, std::string_view argument, Reading& reading,
+                   std::string& message) {
+  for (std::string_view known : kIonisations) {
+    if (argument == known) {
+      reading.request.spectra.ionisation = known;
       return true;
-    case kFineOption:
-      request.analysis.pattern = request.analysis.patternRequest.fine = true;
-      return true;
-    case kThresholdOption:
-      return ReadBounded(text, "--threshold", false, 100.0,
-                         request.analysis.patternRequest.thresholdPercent, message);
-    case kResolutionOption:
-      request.analysis.pattern = request.analysis.patternRequest.fine = true;
-      return ReadBounded(text, "--resolution", false, kUnbounded,
-                         request.analysis.patternRequest.resolution, message);
-    case kFoundOption:
-      return ReadFound(text, request, message);
-    case kEaOption:
-      request.ea = true;
-      return true;
-    case kToleranceOption:
-      return ReadBounded(text, "--tolerance", true, 100.0, request.analysis.tolerance, message);
-    case kReportOption:
-      request.report = true;
-      return true;
-    case kIonisationOption:
-      return ReadIonisation(text, request, message);
-    default:
-      return false;
+    }
   }
+  std::string valid;
+  for (std::string_view known : kIonisations) {
+    valid += (valid.empty() ? "" : ", ") + std::string(known);
+  }
+  message = Spelled(row) + ": " + Quoted(argument) + " is not one of " + valid;
+  return false;
 }
 
-std::string CheckSpectraRequest(const SpectraRequest& request, std::string_view formatOption) {
-  if (!AsksForSpectra(request)) {
+std::string CheckSpectraRequest(const Reading& reading) {
+  const Request& request = reading.request;
+  if (request.task != Task::kSpectra) {
     return {};
   }
-  if (formatOption == "--mass" || formatOption == "--print") {
+  const spectra::AnalysisRequest& analysis = request.spectra.analysis;
+  if (reading.output != nullptr &&
+      !SpectraTakes(reading.outputEncoding, reading.outputDestination)) {
     return "--ion, --pattern, --ea, --found and --report cannot be combined with " +
-           std::string(formatOption);
+           Spelled(*reading.output);
   }
-  if (request.report && !formatOption.empty()) {
-    return "--report cannot be combined with " + std::string(formatOption);
+  if (request.spectra.report && reading.output != nullptr) {
+    return "--report cannot be combined with " + Spelled(*reading.output);
   }
-  if (request.analysis.foundMz && request.analysis.ions.size() != 1) {
+  if (analysis.foundMz && analysis.ions.size() != 1) {
     return "--found with an m/z needs exactly one --ion";
   }
-  if (request.analysis.pattern && request.analysis.ions.size() > 1) {
+  if (analysis.pattern && analysis.ions.size() > 1) {
     return "--pattern takes at most one --ion";
   }
-  if (formatOption == "--tsv" && request.ea &&
-      (request.analysis.pattern || !request.analysis.ions.empty())) {
+  const bool tsv = reading.output != nullptr && reading.outputEncoding == Encoding::kTsv;
+  if (tsv && request.spectra.ea && (analysis.pattern || !analysis.ions.empty())) {
     return "--tsv writes either --ea or --ion and --pattern";
   }
   return {};
 }
-
-const char* const kSpectraHelp =
-    "      --ion=ADDUCT     the m/z of an ion, e.g. --ion='[M+H]+'; repeatable or a\n"
-    "                       comma list: [M+Na]+, [M+2H]2+, [2M+H]+, [M-H]-\n"
-    "      --pattern        the isotope pattern, e.g. --pattern C8H10N4O2\n"
-    "      --fine           each isotopologue apart, e.g. --fine --threshold=1 CH4\n"
-    "      --threshold=PERCENT  peaks down to PERCENT of the highest (default 0.01),\n"
-    "                       e.g. --threshold=1\n"
-    "      --resolution=R   the fine structure merged at resolving power R (m/dm),\n"
-    "                       e.g. --resolution=60000\n"
-    "      --found=MZ       the measured m/z of the one --ion, e.g. --found=180.1021\n"
-    "      --found=C:66.95,H:7.35,N:7.80  the percentages an analysis found; may be\n"
-    "                       given beside an m/z\n"
-    "      --ea             the elemental analysis, e.g. --ea C10H13NO2\n"
-    "      --tolerance=PP   the percentage points a found value may differ (default\n"
-    "                       0.4; beyond, exit status 1), e.g. --tolerance=0.3\n"
-    "      --report         the lines for a paper, e.g. --report --ion='[M+H]+'\n"
-    "                       --found=180.1021 --ea C10H13NO2\n"
-    "      --ionisation=ESI|APCI|EI|MALDI  the method the HRMS line names (default\n"
-    "                       ESI), e.g. --ionisation=APCI\n";
 
 }  // namespace cli
