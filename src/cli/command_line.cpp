@@ -50,30 +50,6 @@ class Evaluator {
         maker_(MakeRecordMaker(request)),
         writer_(MakeWriterOf(request)) {}
 
-  int Answer(const ParsedArguments& parsed) {
-    if (parsed.action == Action::kUsageError) {
-      std::string text = parsed.message.empty() ? "" : "quantora: " + parsed.message + "\n";
-      text += parsed.pointToHelp ? "Try 'quantora --help'.\n" : "";
-      std::fwrite(text.data(), 1, text.size(), stderr);
-      return kUsageStatus;
-    }
-    std::string text = HelpText();
-    if (parsed.action == Action::kVersion) {
-      text =
-          "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
-          "\n";
-    }
-    // A full disk or a closed pipe must not pass unnoticed: the write fails
-    // with EPIPE rather than ending the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "quantora: write error: %s\n", std::strerror(errno));
-      return 1;
-    }
-    return 0;
-  }
-
   int Run(const Request& request) {
     writer_->Begin();
     for (std::string_view formula : request.formulas) {
@@ -182,13 +158,13 @@ int Answer(const ParsedArguments& parsed) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     return kUsageStatus;
   }
-  std::string text = HelpText();
-  if (parsed.action == Action::kVersion) {
-    text = "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
-           "\n";
-  }
-  // A full disk or a closed pipe must not pass unnoticed: the write fails
-  // with EPIPE rather than ending the process.
+  const std::string text =
+      parsed.action == Action::kVersion
+          ? "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
+                "\n"
+          : HelpText();
+  // A full disk or a closed pipe must not pass unnoticed: the write then
+  // fails with EPIPE rather than ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "quantora: write error: %s\n", std::strerror(errno));

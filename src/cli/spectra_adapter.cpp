@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/spectra_adapter.h"
 
+#include "cli/formula_error_text.h"
 #include "text/escaped.h"
 
 namespace cli {
@@ -13,7 +14,7 @@ std::string_view Trimmed(std::string_view key) {
 // "unknown symbol \"Xx\" at column 2" of a term's text, with the column
 // counted in the whole adduct instead.
 std::string ShiftedMessage(const chem::FormulaError& error, std::int16_t termColumn) {
-  std::string message = error.message;
+  std::string message = FormulaErrorText(error);
   const std::size_t at = message.rfind(" at column ");
   if (at != std::string::npos && error.column > 0) {
     message.resize(at);
