@@ -202,9 +202,8 @@ void WriteToPlace(double value, int place, NumberWriter& writer) {
   writer.Resize(at);
 }
 
-}  // namespace
-
-NumberText Shortest(double value, char decimalChar) {
+template <typename Number>
+NumberText ShortestOf(Number value, char decimalChar) {
   NumberText text;
   NumberWriter writer(text);
   writer.Write(value);
@@ -212,12 +211,14 @@ NumberText Shortest(double value, char decimalChar) {
   return text;
 }
 
+}  // namespace
+
+NumberText Shortest(double value, char decimalChar) {
+  return ShortestOf(value, decimalChar);
+}
+
 NumberText Shortest(float value, char decimalChar) {
-  NumberText text;
-  NumberWriter writer(text);
-  writer.Write(value);
-  writer.UseDecimal(decimalChar);
-  return text;
+  return ShortestOf(value, decimalChar);
 }
 
 NumberText Integer(std::int64_t value) {

@@ -3,7 +3,6 @@
 // locale, outside text escaped in every TSV, buffers that hold every double,
 // and never more than 17 significant digits.
 #include <gtest/gtest.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -14,15 +13,6 @@
 
 namespace cli_test {
 namespace {
-
-bool HasCommaLocale() {
-  locale_t locale = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
-  if (locale == nullptr) {
-    return false;
-  }
-  freelocale(locale);
-  return true;
-}
 
 const std::vector<std::string> kComma = {"LC_ALL=de_DE.UTF-8"};
 const std::vector<std::string> kPoint = {"LC_ALL=C.UTF-8"};
@@ -40,7 +30,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 // 13C weighs 13.00335483534(25) u (AME 2020): one digit of its uncertainty
 // in the tenth place, with a point in the machine formats.
 TEST(NumberText, MachineFormatsWriteAPointUnderACommaLocale) {
-  if (!HasCommaLocale()) {
+  if (!HasLocale("de_DE.UTF-8")) {
     GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   }
   const RunResult tsv = RunQuantora({"--tsv", "[13C]"}, RunOptions().WithEnvironment(kComma));
@@ -59,7 +49,7 @@ TEST(NumberText, MachineFormatsWriteAPointUnderACommaLocale) {
 // The decimal character is all that a comma locale changes in the listing:
 // the nuclide's mass keeps its column, apart from the percent.
 TEST(NumberText, TheListingUnderACommaLocaleDiffersOnlyInTheDecimalCharacter) {
-  if (!HasCommaLocale()) {
+  if (!HasLocale("de_DE.UTF-8")) {
     GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   }
   const RunResult comma = RunQuantora({"[13C]", "H2O"}, RunOptions().WithEnvironment(kComma));

@@ -38,21 +38,19 @@ class MolarMassTask : public RecordMaker {
   const Schema& schema() const override { return schema_; }
 
   const Record& Make(std::string_view formula) override {
-    record_.Reset(kMolarMassColumns, kMolarMassTables);
-    columns_.Start(formula, record_);
-    const chem::ParsedFormula& parsed = parser_.Parse(formula);
-    if (!parsed.ok()) {
-      record_.failure = FormulaErrorText(parsed.error);
+    const chem::ParsedFormula* parsed =
+        columns_.Read(formula, kMolarMassColumns, kMolarMassTables, record_);
+    if (parsed == nullptr) {
       return record_;
     }
     if (encoding_ == Encoding::kListing) {
-      record_.composition = &columns_.Compose(parsed);
+      record_.composition = &columns_.Compose(*parsed);
       return record_;
     }
-    columns_.Fill(parsed, record_);
+    columns_.Fill(*parsed, record_);
     if (encoding_ == Encoding::kJson) {
       spectra::AnalysisError unused;
-      CompositionOf(parsed, molecule_);
+      CompositionOf(*parsed, molecule_);
       describer_.Analyse(molecule_, analysis_, unused);
       MolarMassColumns::Describe(analysis_, false, record_);
     }
@@ -70,7 +68,6 @@ class MolarMassTask : public RecordMaker {
   Encoding encoding_;
   MolarMassColumns columns_;
   spectra::Analyser describer_;
-  chem::FormulaParser parser_;
   spectra::Composition molecule_;
   spectra::FormulaAnalysis analysis_;
   Record record_;
@@ -116,9 +113,17 @@ Schema MolarMassSchema(const chem::WeightsTable& weights) {
   return schema;
 }
 
-void MolarMassColumns::Start(std::string_view formula, Record& record) const {
+const chem::ParsedFormula* MolarMassColumns::Read(std::string_view formula, std::size_t columns,
+                                                  std::size_t tables, Record& record) {
+  record.Reset(columns, tables);
   record.values[kFormulaColumn] = formula;
   record.values[kWeightsColumn] = weights_.name;
+  const chem::ParsedFormula& parsed = parser_.Parse(formula);
+  if (!parsed.ok()) {
+    record.failure = FormulaErrorText(parsed.error);
+    return nullptr;
+  }
+  return &parsed;
 }
 
 chem::FormulaComposition& MolarMassColumns::Compose(const chem::ParsedFormula& parsed) {

@@ -53,8 +53,12 @@ class MolarMassColumns {
   // `rows`: also the rows of the percent composition.
   MolarMassColumns(const chem::WeightsTable& weights, bool rows) : weights_(weights), rows_(rows) {}
 
-  // The formula and the table of atomic weights, which a failed record shows too.
-  void Start(std::string_view formula, Record& record) const;
+  // Starts `record` (of `columns` and `tables`) for `formula`: the formula
+  // and the table of atomic weights, which a failed record shows too. The
+  // parsed formula, valid until the next call; null when it cannot be read,
+  // the record's failure saying why.
+  const chem::ParsedFormula* Read(std::string_view formula, std::size_t columns, std::size_t tables,
+                                  Record& record);
   // The composition of a formula that parsed, for the printed listing alone.
   chem::FormulaComposition& Compose(const chem::ParsedFormula& parsed);
   // The molar mass, charge and state (and rows) of a formula that parsed.
@@ -66,6 +70,7 @@ class MolarMassColumns {
  private:
   const chem::WeightsTable& weights_;
   bool rows_;
+  chem::FormulaParser parser_;
   chem::FormulaComposition composition_;
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/tasks/spectra.h"
 
-#include "cli/formula_error_text.h"
 #include "cli/spectra_adapter.h"
 #include "text/number_text.h"
 
@@ -138,21 +137,19 @@ class SpectraTask : public RecordMaker {
   const Schema& schema() const override { return schema_; }
 
   const Record& Make(std::string_view formula) override {
-    record_.Reset(kSpectraColumns, kSpectraTables);
-    molarMass_.Start(formula, record_);
-    const chem::ParsedFormula& parsed = parser_.Parse(formula);
-    if (!parsed.ok()) {
-      record_.failure = FormulaErrorText(parsed.error);
+    const chem::ParsedFormula* parsed =
+        molarMass_.Read(formula, kSpectraColumns, kSpectraTables, record_);
+    if (parsed == nullptr) {
       return record_;
     }
-    CompositionOf(parsed, molecule_);
+    CompositionOf(*parsed, molecule_);
     spectra::AnalysisError error;
     if (!analyser_.Analyse(molecule_, analysis_, error)) {
       record_.failure = AnalysisErrorText(error);
       return record_;
     }
     if (json_) {
-      molarMass_.Fill(parsed, record_);
+      molarMass_.Fill(*parsed, record_);
     }
     MolarMassColumns::Describe(analysis_, people_, record_);
     AddIons();
@@ -260,7 +257,6 @@ class SpectraTask : public RecordMaker {
   bool paper_;
   MolarMassColumns molarMass_;
   spectra::Analyser analyser_;
-  chem::FormulaParser parser_;
   spectra::Composition molecule_;
   spectra::FormulaAnalysis analysis_;
   Record record_;
