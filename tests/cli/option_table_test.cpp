@@ -3,8 +3,8 @@
 // options: every option each of them names, spelled as the table has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,6 +50,30 @@ std::set<std::string> ArgumentTaking() {
   return names;
 }
 
+// The name after "--" at `at` ("edit"), with "=" when one follows it,
+// blanks between them allowed.
+std::string LongOption(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) {
+    ++end;
+  }
+  std::string name = "--" + std::string(text.substr(at, end - at));
+  while (end < text.size() && text[end] == ' ') {
+    ++end;
+  }
+  return end < text.size() && text[end] == '=' ? name + "=" : name;
+}
+
+// What stands between `open` and the next `close` after it.
+std::string Between(const std::string& text, std::string_view open, std::string_view close) {
+  const std::size_t from = text.find(open);
+  if (from == std::string::npos) {
+    return {};
+  }
+  const std::size_t start = from + open.size();
+  return text.substr(start, text.find(close, start) - start);
+}
+
 std::set<std::string> Words(const std::string& text) {
   std::set<std::string> words;
   std::istringstream stream(text);
@@ -78,16 +102,14 @@ TEST(OptionTableTest, EveryRowHasHelpAndASpellingOfItsOwn) {
 
 // The help lines that introduce an option: "  -e, --edit=FORMULA   start ...".
 TEST(OptionTableTest, HelpListsEveryOption) {
-  const std::regex introduced(R"(^ {2}(?:(-[a-z]), |    )--([a-z-]+)(=\S+)? {2,}\S)");
   std::set<std::string> listed;
   std::istringstream help(HelpText());
   for (std::string line; std::getline(help, line);) {
-    std::smatch match;
-    if (std::regex_search(line, match, introduced)) {
-      listed.insert("--" + match[2].str() + (match[3].matched ? "=" : ""));
-      if (match[1].matched) {
-        listed.insert(match[1].str());
-      }
+    if (line.starts_with("  -") && line.size() > 6 && line.compare(4, 4, ", --") == 0) {
+      listed.insert(line.substr(2, 2));
+      listed.insert(LongOption(line, 8));
+    } else if (line.starts_with("      --")) {
+      listed.insert(LongOption(line, 8));
     }
   }
   EXPECT_EQ(listed, Spellings(true, true));
@@ -95,55 +117,52 @@ TEST(OptionTableTest, HelpListsEveryOption) {
 
 TEST(OptionTableTest, TheCompletionOffersEveryOptionAndItsValues) {
   const std::string completion = ReadFile(QUANTORA_COMPLETION);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(completion, match, std::regex(R"(_quantora_options=\(([^)]*)\))")));
-  EXPECT_EQ(Words(match[1].str()), Spellings(true, false));
+  EXPECT_EQ(Words(Between(completion, "_quantora_options=(", ")")), Spellings(true, false));
 
   // Each option with an argument is a case of the word before the one completed.
-  const std::size_t from = completion.find("case $prev in");
-  const std::size_t to = completion.find("esac", from);
-  ASSERT_NE(from, std::string::npos);
   std::set<std::string> cases;
-  const std::string block = completion.substr(from, to - from);
-  const std::regex pattern(R"((-[-a-z]*)(?= *[|)]))");
-  for (auto it = std::sregex_iterator(block.begin(), block.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    cases.insert((*it)[1].str());
+  std::istringstream block(Between(completion, "case $prev in", "esac"));
+  for (std::string line; std::getline(block, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line[start] != '-' || line.back() != ')') {
+      continue;
+    }
+    std::string alternatives = line.substr(start, line.size() - 1 - start);
+    std::replace(alternatives.begin(), alternatives.end(), '|', ' ');
+    const std::set<std::string> names = Words(alternatives);
+    cases.insert(names.begin(), names.end());
   }
   EXPECT_EQ(cases, ArgumentTaking());
 
-  ASSERT_TRUE(
-      std::regex_search(completion, match, std::regex(R"(_quantora_ionisations=\(([^)]*)\))")));
-  EXPECT_EQ(Words(match[1].str()),
+  EXPECT_EQ(Words(Between(completion, "_quantora_ionisations=(", ")")),
             std::set<std::string>(std::begin(kIonisations), std::end(kIonisations)));
-  ASSERT_TRUE(std::regex_search(completion, match, std::regex(R"(_quantora_weights=\(([^)]*)\))")));
   std::set<std::string> tables;
   for (const chem::WeightsTable* table : chem::AllWeights()) {
     tables.insert(std::string(table->id));
   }
-  EXPECT_EQ(Words(match[1].str()), tables);
+  EXPECT_EQ(Words(Between(completion, "_quantora_weights=(", ")")), tables);
 }
 
 // The tags of the manual's lists in COMMAND LINE: ".BR \-m \", \" \-\-mass",
 // ".BI \-\-weights= table".
 TEST(OptionTableTest, TheManualPageDescribesEveryOption) {
   const std::string page = ReadFile(QUANTORA_MANPAGE);
-  const std::size_t from = page.find("\n.SH COMMAND LINE\n");
-  ASSERT_NE(from, std::string::npos);
-  const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
-  const std::regex tag(R"(\n\.TP\n\.B[IR]? ([^\n]*))");
-  const std::regex longName(R"(\\-\\-([a-z-]+)( *=)?)");
-  const std::regex shortName(R"(^\\-([a-z]) )");
+  const std::string section = Between(page, "\n.SH COMMAND LINE\n", "\n.SH ");
+  ASSERT_FALSE(section.empty());
   std::set<std::string> described;
-  for (auto it = std::sregex_iterator(section.begin(), section.end(), tag);
-       it != std::sregex_iterator(); ++it) {
-    const std::string line = (*it)[1].str();
-    std::smatch match;
-    if (std::regex_search(line, match, longName)) {
-      described.insert("--" + match[1].str() + (match[2].matched ? "=" : ""));
+  std::istringstream lines(section);
+  bool tag = false;
+  for (std::string line; std::getline(lines, line); tag = line == ".TP") {
+    if (!tag || !line.starts_with(".B")) {
+      continue;
     }
-    if (std::regex_search(line, match, shortName)) {
-      described.insert("-" + match[1].str());
+    const std::string text = line.substr(line.find(' ') + 1);
+    if (text.size() > 3 && text.starts_with("\\-") && text[2] != '\\' && text[3] == ' ') {
+      described.insert("-" + text.substr(2, 1));
+    }
+    const std::size_t dashes = text.find("\\-\\-");
+    if (dashes != std::string::npos) {
+      described.insert(LongOption(text, dashes + 4));
     }
   }
   EXPECT_EQ(described, Spellings(true, true));
