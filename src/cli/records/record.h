@@ -88,6 +88,12 @@ struct Record {
   chem::FormulaComposition* composition = nullptr;
 
   bool failed() const { return !failure.empty(); }
+  const Value& ValueOf(std::int16_t column) const {
+    return values[static_cast<std::size_t>(column)];
+  }
+  const Records& TableOf(std::int16_t table) const {
+    return tables[static_cast<std::size_t>(table)];
+  }
   // Every value missing, every nested table empty, no failure: ready for
   // the next input with its storage kept.
   void Reset(std::size_t columns, std::size_t tables);

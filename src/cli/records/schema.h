@@ -26,6 +26,8 @@ enum class ValueType : std::int16_t {
 struct Column {
   ValueType type = ValueType::kText;
   std::int16_t table = -1;  // kTable and kSingle: index into Schema::tables and Record::tables
+
+  bool nested() const { return type == ValueType::kTable || type == ValueType::kSingle; }
 };
 
 // How a field writes its column's value.
@@ -63,6 +65,14 @@ struct Schema {
   bool spaced = false;
   // TSV: comment lines before the header ("# weights: CIAAW 2024").
   std::vector<std::string> tsvComments;
+
+  const Column& ColumnOf(const Field& field) const {
+    return columns[static_cast<std::size_t>(field.column)];
+  }
+  // The schema of a nested column's records.
+  const Schema& TableOf(const Column& column) const {
+    return tables[static_cast<std::size_t>(column.table)];
+  }
 };
 
 }  // namespace cli

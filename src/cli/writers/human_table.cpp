@@ -94,10 +94,6 @@ class AlignedTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-bool IsNested(ValueType type) {
-  return type == ValueType::kTable || type == ValueType::kSingle;
-}
-
 // A column aligned on its decimal character: a number without words before it.
 bool IsNumeric(const Field& field, const Column& column) {
   const bool number = column.type == ValueType::kReal || column.type == ValueType::kCount ||
@@ -106,9 +102,9 @@ bool IsNumeric(const Field& field, const Column& column) {
 }
 
 // A record's fields for people: its values as label lines ("Hill formula:
-// C8H10N4O2"), each phrase a line of its
-// own after a blank one, each nested table aligned after a blank line (or
-// right under the phrase before it), the record of a single table in place.
+// C8H10N4O2"), each phrase a line of its own after a blank one, each nested
+// table aligned after a blank line (or right under the phrase before it),
+// the record of a single table in place.
 class HumanWriter : public Writer {
  public:
   HumanWriter(OutputBuffer& out, const Schema& schema, char decimalChar, bool bars)
@@ -135,9 +131,9 @@ class HumanWriter : public Writer {
     AlignedTable& labels = labels_;
     bool underPhrase = false;
     for (const Field& field : schema.human) {
-      const Column& column = schema.columns[static_cast<std::size_t>(field.column)];
-      const Value& value = record.values[static_cast<std::size_t>(field.column)];
-      if (!IsNested(column.type) && column.type != ValueType::kPhrase) {
+      const Column& column = schema.ColumnOf(field);
+      const Value& value = record.ValueOf(field.column);
+      if (!column.nested() && column.type != ValueType::kPhrase) {
         AddLabelled(field, value, labels);
         continue;
       }
@@ -146,13 +142,12 @@ class HumanWriter : public Writer {
         underPhrase = WritePhrase(field, value);
         continue;
       }
-      const auto table = static_cast<std::size_t>(column.table);
-      const Records& records = record.tables[table];
+      const Records& records = record.TableOf(column.table);
       if (!records.empty() && column.type == ValueType::kSingle) {
-        WriteRecord(schema.tables[table], records[0]);
+        WriteRecord(schema.TableOf(column), records[0]);
       } else if (!records.empty()) {
         out_.Write(underPhrase ? "" : "\n");
-        WriteTable(schema.tables[table], records);
+        WriteTable(schema.TableOf(column), records);
       }
       underPhrase = false;
     }
@@ -190,12 +185,11 @@ class HumanWriter : public Writer {
     std::vector<const Field*> shown;
     std::vector<bool> numeric;
     for (const Field& field : schema.human) {
-      const auto column = static_cast<std::size_t>(field.column);
-      if ((field.shown == Shown::kBar && !bars_) || !AnyValue(records, column)) {
+      if ((field.shown == Shown::kBar && !bars_) || !AnyValue(records, field.column)) {
         continue;
       }
       shown.push_back(&field);
-      numeric.push_back(IsNumeric(field, schema.columns[column]));
+      numeric.push_back(IsNumeric(field, schema.ColumnOf(field)));
     }
     AlignedTable table(numeric, decimalChar_);
     std::vector<std::string> heading;
@@ -206,17 +200,16 @@ class HumanWriter : public Writer {
     for (std::size_t r = 0; r < records.size(); ++r) {
       std::vector<std::string> row;
       for (const Field* field : shown) {
-        row.push_back(HumanText(*field, records[r].values[static_cast<std::size_t>(field->column)],
-                                decimalChar_));
+        row.push_back(HumanText(*field, records[r].ValueOf(field->column), decimalChar_));
       }
       table.Add(std::move(row));
     }
     table.WriteTo(out_);
   }
 
-  static bool AnyValue(const Records& records, std::size_t column) {
+  static bool AnyValue(const Records& records, std::int16_t column) {
     for (std::size_t r = 0; r < records.size(); ++r) {
-      if (!std::holds_alternative<std::monostate>(records[r].values[column])) {
+      if (!std::holds_alternative<std::monostate>(records[r].ValueOf(column))) {
         return true;
       }
     }

@@ -74,9 +74,9 @@ class JsonWriter : public Writer {
   static Json EntryOf(const Schema& schema, const Record& record, const std::string& failure) {
     Json entry = Json::object();
     for (const Field& field : schema.json) {
-      const Column& column = schema.columns[static_cast<std::size_t>(field.column)];
-      const Value& value = record.values[static_cast<std::size_t>(field.column)];
-      if (column.type == ValueType::kTable || column.type == ValueType::kSingle) {
+      const Column& column = schema.ColumnOf(field);
+      const Value& value = record.ValueOf(field.column);
+      if (column.nested()) {
         entry[std::string(field.name)] = Nested(schema, column, record);
       } else if (column.type == ValueType::kError && !failure.empty()) {
         entry[std::string(field.name)] = failure;
@@ -93,14 +93,13 @@ class JsonWriter : public Writer {
   }
 
   static Json Nested(const Schema& schema, const Column& column, const Record& record) {
-    const auto table = static_cast<std::size_t>(column.table);
-    const Records& records = record.tables[table];
+    const Records& records = record.TableOf(column.table);
     if (column.type == ValueType::kSingle) {
-      return records.empty() ? Json(nullptr) : EntryOf(schema.tables[table], records[0], {});
+      return records.empty() ? Json(nullptr) : EntryOf(schema.TableOf(column), records[0], {});
     }
     Json array = Json::array();
     for (std::size_t r = 0; r < records.size(); ++r) {
-      array.push_back(EntryOf(schema.tables[table], records[r], {}));
+      array.push_back(EntryOf(schema.TableOf(column), records[r], {}));
     }
     return array;
   }

@@ -12,11 +12,11 @@ namespace cli {
 namespace {
 
 std::string_view TextIn(const Record& record, std::int16_t column) {
-  return TextOf(record.values[static_cast<std::size_t>(column)]).value_or(std::string_view());
+  return TextOf(record.ValueOf(column)).value_or(std::string_view());
 }
 
 double NumberOf(const Record& record, std::int16_t column) {
-  const Value& value = record.values[static_cast<std::size_t>(column)];
+  const Value& value = record.ValueOf(column);
   if (const auto* uncertain = std::get_if<Uncertain>(&value)) {
     return uncertain->value;
   }
@@ -24,7 +24,7 @@ double NumberOf(const Record& record, std::int16_t column) {
 }
 
 std::optional<double> FoundOf(const Record& record, std::int16_t column) {
-  const auto* real = std::get_if<Real>(&record.values[static_cast<std::size_t>(column)]);
+  const auto* real = std::get_if<Real>(&record.ValueOf(column));
   return real != nullptr ? std::optional<double>(real->value) : std::nullopt;
 }
 
@@ -37,11 +37,11 @@ class PaperLinesWriter : public Writer {
     if (record.failed()) {
       return true;
     }
-    const Records& elements = record.tables[kElementsTable];
+    const Records& elements = record.TableOf(kElementsTable);
     if (!elements.empty()) {
       WriteAnalysis(TextIn(record, kHillColumn), elements);
     }
-    const Records& ions = record.tables[kIonsTable];
+    const Records& ions = record.TableOf(kIonsTable);
     for (std::size_t i = 0; i < ions.size(); ++i) {
       out_.Write(spectra::HrmsLine(ionisation_, TextIn(ions[i], kIonSpelled),
                                    TextIn(ions[i], kIonHill), NumberOf(ions[i], kIonMz),

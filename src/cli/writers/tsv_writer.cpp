@@ -12,7 +12,7 @@ namespace {
 
 const Field* LineTable(const Schema& schema) {
   for (const Field& field : schema.tsv) {
-    const ValueType type = schema.columns[static_cast<std::size_t>(field.column)].type;
+    const ValueType type = schema.ColumnOf(field).type;
     if (type == ValueType::kTable || type == ValueType::kSingle) {
       return &field;
     }
@@ -47,9 +47,9 @@ class TsvWriter : public Writer {
  private:
   void WriteHeader(const Schema& schema, bool& first) {
     for (const Field& field : schema.tsv) {
-      const Column& column = schema.columns[static_cast<std::size_t>(field.column)];
-      if (column.type == ValueType::kTable || column.type == ValueType::kSingle) {
-        WriteHeader(schema.tables[static_cast<std::size_t>(column.table)], first);
+      const Column& column = schema.ColumnOf(field);
+      if (column.nested()) {
+        WriteHeader(schema.TableOf(column), first);
         continue;
       }
       out_.Write(first ? "" : "\t");
@@ -67,22 +67,21 @@ class TsvWriter : public Writer {
   void WriteLines(const Schema& schema, const Record& record, const std::string& failure) {
     const std::size_t lead = lead_.size();
     for (const Field& field : schema.tsv) {
-      const Column& column = schema.columns[static_cast<std::size_t>(field.column)];
-      if (column.type != ValueType::kTable && column.type != ValueType::kSingle) {
-        AddCells(field, column, &record.values[static_cast<std::size_t>(field.column)], failure);
+      const Column& column = schema.ColumnOf(field);
+      if (!column.nested()) {
+        AddCells(field, column, &record.ValueOf(field.column), failure);
       }
     }
     const Field* nested = LineTable(schema);
     if (nested == nullptr) {
       EndLine();
     } else {
-      const Column& column = schema.columns[static_cast<std::size_t>(nested->column)];
-      const auto table = static_cast<std::size_t>(column.table);
-      const Schema& inner = schema.tables[table];
+      const Column& column = schema.ColumnOf(*nested);
+      const Schema& inner = schema.TableOf(column);
       if (!failure.empty()) {
         WriteEmpty(inner, failure);
       }
-      const Records& records = record.tables[table];
+      const Records& records = record.TableOf(column.table);
       for (std::size_t r = 0; failure.empty() && r < records.size(); ++r) {
         WriteLines(inner, records[r], failure);
       }
@@ -93,9 +92,9 @@ class TsvWriter : public Writer {
   // A failed record's fields below it: empty, the failure in each error field.
   void WriteEmpty(const Schema& schema, const std::string& failure) {
     for (const Field& field : schema.tsv) {
-      const Column& column = schema.columns[static_cast<std::size_t>(field.column)];
-      if (column.type == ValueType::kTable || column.type == ValueType::kSingle) {
-        WriteEmpty(schema.tables[static_cast<std::size_t>(column.table)], failure);
+      const Column& column = schema.ColumnOf(field);
+      if (column.nested()) {
+        WriteEmpty(schema.TableOf(column), failure);
         return;
       }
       AddCells(field, column, nullptr, failure);
