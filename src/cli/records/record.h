@@ -65,7 +65,7 @@ class Records {
   Record& Add(std::size_t columns, std::size_t tables = 0);
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const Record& operator[](std::size_t i) const { return records_[i]; }
+  const Record& operator[](std::size_t i) const;
 
  private:
   std::vector<Record> records_;
@@ -98,6 +98,10 @@ struct Record {
   // the next input with its storage kept.
   void Reset(std::size_t columns, std::size_t tables);
 };
+
+inline const Record& Records::operator[](std::size_t i) const {
+  return records_[i];
+}
 
 inline Record& Records::Add(std::size_t columns, std::size_t tables) {
   if (size_ == records_.size()) {
