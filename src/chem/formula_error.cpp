@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "chem/charge_text.h"
 #include "chem/formula_composition.h"
 #include "text/escaped.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/spectra_adapter.h"
 
+#include "cli/formula_error_text.h"
 #include "text/escaped.h"
 
 namespace cli {
@@ -34,7 +35,7 @@ bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& 
       // The term's columns counted in the whole adduct.
       const chem::FormulaError shifted =
           parsed.error.Shifted(static_cast<std::int16_t>(term.column - 1));
-      error = "adduct '" + text::Escaped(written) + "': " + chem::Describe(shifted);
+      error = "adduct '" + text::Escaped(written) + "': " + FormulaErrorText(shifted);
       return false;
     }
     CompositionOf(parsed, adduct.terms.emplace_back());
