@@ -7,6 +7,7 @@
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
 #include "chem/written_groups.h"
+#include "text/display_width.h"
 
 namespace chem {
 namespace {
@@ -253,11 +254,8 @@ class ReaderPass {
     if (end_ < tokens_.size()) {
       return Token(end_).column;
     }
-    std::int16_t characters = 0;
-    for (char c : text_) {
-      characters = static_cast<std::int16_t>(characters + ((c & 0xC0) != 0x80 ? 1 : 0));
-    }
-    return static_cast<std::int16_t>(characters + 1);
+    // The text is at most kMaxFormulaBytes long, so its width fits a column.
+    return static_cast<std::int16_t>(text::DisplayWidth(text_) + 1);
   }
 
   bool ReadUnit() {
