@@ -66,7 +66,7 @@ struct IsoInput {
 
   explicit IsoInput(const spectra::Composition& molecule) {
     std::string error;
-    spectra::PatternInput(molecule, elements, error);
+    spectra::PatternInput(molecule, chem::kDefaultAbundances, elements, error);
     for (const spectra::PatternElement& element : elements) {
       isotopes.push_back(static_cast<int>(element.fractions.size()));
       counts.push_back(element.count);

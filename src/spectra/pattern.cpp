@@ -405,9 +405,10 @@ class PatternBuilder {
   double lowestNominal_ = 0.0;
 };
 
-// Checks that a constituent can have a pattern; its view, when `view` is
-// given, reads the cached isotopes or the nuclide itself.
-bool ViewConstituent(const Constituent& constituent, ElementView& view, std::string& error) {
+// Checks that a constituent can have a pattern; its view reads the set's
+// cached isotopes or the nuclide itself.
+bool ViewConstituent(const Constituent& constituent, chem::Abundances abundances, ElementView& view,
+                     std::string& error) {
   static constexpr double kWhole = 1.0;
   static constexpr double kExact = 0.0;
   if (constituent.count != std::floor(constituent.count)) {
@@ -432,7 +433,7 @@ bool ViewConstituent(const Constituent& constituent, ElementView& view, std::str
     view.uncertainties = &kExact;
     return true;
   }
-  const NaturalElement* natural = NaturalElementOf(constituent.symbol);
+  const NaturalElement* natural = NaturalElementOf(constituent.symbol, abundances);
   if (natural == nullptr) {
     error = std::string(constituent.symbol) +
             " has no stable isotope, so no monoisotopic mass or pattern";
@@ -446,11 +447,12 @@ bool ViewConstituent(const Constituent& constituent, ElementView& view, std::str
   return true;
 }
 
-bool ViewsOf(const Composition& composition, std::vector<ElementView>& views, std::string& error) {
+bool ViewsOf(const Composition& composition, chem::Abundances abundances,
+             std::vector<ElementView>& views, std::string& error) {
   views.clear();
   views.reserve(composition.constituents.size());
   for (const Constituent& constituent : composition.constituents) {
-    if (!ViewConstituent(constituent, views.emplace_back(), error)) {
+    if (!ViewConstituent(constituent, abundances, views.emplace_back(), error)) {
       return false;
     }
   }
@@ -463,11 +465,11 @@ bool ViewsOf(const Composition& composition, std::vector<ElementView>& views, st
 
 }  // namespace
 
-bool PatternInput(const Composition& composition, std::vector<PatternElement>& elements,
-                  std::string& error) {
+bool PatternInput(const Composition& composition, chem::Abundances abundances,
+                  std::vector<PatternElement>& elements, std::string& error) {
   std::vector<ElementView> views;
   elements.clear();
-  if (!ViewsOf(composition, views, error)) {
+  if (!ViewsOf(composition, abundances, views, error)) {
     return false;
   }
   for (const ElementView& view : views) {
@@ -494,7 +496,7 @@ Pattern PatternOf(const std::vector<PatternElement>& elements, std::int32_t char
 Pattern IsotopePattern(const Composition& composition, const PatternRequest& request) {
   std::vector<ElementView> views;
   Pattern pattern;
-  if (!ViewsOf(composition, views, pattern.error)) {
+  if (!ViewsOf(composition, request.abundances, views, pattern.error)) {
     return pattern;
   }
   return PatternBuilder(views, composition.charge, request).Build();

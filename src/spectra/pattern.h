@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chem/nuclides.h"
 #include "spectra/composition.h"
 
 namespace spectra {
@@ -13,6 +14,7 @@ struct PatternRequest {
   bool fine = false;               // each isotopologue (or merged within resolution) apart
   double thresholdPercent = 0.01;  // of the highest peak; 0 < threshold <= 100
   double resolution = 0.0;         // m/dm for merging the fine structure; 0 merges nothing
+  chem::Abundances abundances = chem::kDefaultAbundances;
   // The most isotopologues walked before the pattern is refused, so that a
   // huge molecule ends with a message rather than running for hours (BSA to
   // 0.01 % walks 2.7 million); the fine structure keeps at most 2 million.
@@ -34,7 +36,8 @@ struct Pattern {
 };
 
 // The isotope pattern of a molecule or ion through IsoSpec, fed with the
-// AME 2020 masses and the CIAAW 2013 fractions (normalised per element). The
+// AME 2020 masses and the fractions of the request's set of compositions
+// (normalised per element). The
 // coarse pattern has one peak per nominal mass; the fine one each
 // isotopologue down to the threshold, or with a resolution the isotopologues
 // merged while each lies within m/R of the one before. Isotopologues below a
@@ -60,8 +63,8 @@ struct PatternElement {
   std::vector<double> uncertainties;
 };
 // False, with `error` set, for a decimal count or a constituent without isotope data.
-bool PatternInput(const Composition& composition, std::vector<PatternElement>& elements,
-                  std::string& error);
+bool PatternInput(const Composition& composition, chem::Abundances abundances,
+                  std::vector<PatternElement>& elements, std::string& error);
 
 // The same pattern from explicit input, for the uncertainty checks that vary
 // the fractions; `charge` as in the composition.

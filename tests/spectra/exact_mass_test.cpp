@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "reference_data.h"
+#include "spectra/isotope_data.h"
 
 namespace {
 
@@ -102,6 +103,32 @@ TEST(MonoisotopicMass, UncertaintyLinearWithinANuclideInQuadratureBetween) {
   EXPECT_NEAR(mass.uncertainty, expected, expected * 1e-6);
   const spectra::MassToCharge mz = spectra::MassToChargeOf(mass, composition.charge);
   EXPECT_NEAR(mz.uncertainty, expected / 2, expected * 1e-6);
+}
+
+// The monoisotopic mass takes each element's most abundant isotope, which
+// is the same in both sets of compositions, so that exact masses do not
+// depend on the set (the lighter of two equally abundant ones would be taken).
+TEST(MonoisotopicMass, TheMostAbundantIsotopeIsTheSameInBothSets) {
+  const auto mostAbundant = [](const std::vector<spectra_test::ReferenceIsotope>& isotopes) {
+    const spectra_test::ReferenceIsotope* best = &isotopes.front();
+    for (const spectra_test::ReferenceIsotope& isotope : isotopes) {
+      best = isotope.fraction > best->fraction ? &isotope : best;
+    }
+    return best->massNumber;
+  };
+  const auto& representative = spectra_test::RepresentativeCompositions();
+  const auto& best = spectra_test::BestCompositions();
+  ASSERT_EQ(representative.size(), best.size());
+  for (const auto& [symbol, isotopes] : representative) {
+    SCOPED_TRACE(symbol);
+    ASSERT_EQ(best.count(symbol), 1u);
+    const int massNumber = mostAbundant(isotopes);
+    EXPECT_EQ(mostAbundant(best.at(symbol)), massNumber);
+    std::string error;
+    const chem::Nuclide* taken = spectra::RepresentativeNuclide(symbol, 0, error);
+    ASSERT_NE(taken, nullptr) << error;
+    EXPECT_EQ(taken->massNumber, massNumber);
+  }
 }
 
 TEST(MonoisotopicMass, RefusedWithoutIsotopeData) {

@@ -112,7 +112,9 @@ TEST(IsotopePattern, FineStructureEqualsPythonIsoSpec) {
     SCOPED_TRACE(molecule.name);
     std::vector<PatternElement> elements;
     std::string error;
-    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    ASSERT_TRUE(
+        spectra::PatternInput(molecule.composition, chem::kDefaultAbundances, elements, error))
+        << error;
     const double threshold = 1e-6;
     std::vector<Isotopologue> reference = Parsed(PythonIsotopologues(elements, threshold));
     ASSERT_GT(reference.size(), 3u) << "python3-isospec gave nothing";
@@ -136,7 +138,9 @@ TEST(IsotopePattern, CoarsePeaksEqualPythonIsoSpecSummedByNominalMass) {
     SCOPED_TRACE(molecule.name);
     std::vector<PatternElement> elements;
     std::string error;
-    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    ASSERT_TRUE(
+        spectra::PatternInput(molecule.composition, chem::kDefaultAbundances, elements, error))
+        << error;
     std::map<double, std::pair<double, double>> bins;  // nominal -> probability, mass x probability
     for (const Isotopologue& i : Parsed(PythonIsotopologues(elements, 1e-14))) {
       bins[i.nominal].first += i.probability;
@@ -192,7 +196,9 @@ TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
     SCOPED_TRACE(molecule.name);
     std::vector<PatternElement> elements;
     std::string error;
-    ASSERT_TRUE(spectra::PatternInput(molecule.composition, elements, error)) << error;
+    ASSERT_TRUE(
+        spectra::PatternInput(molecule.composition, chem::kDefaultAbundances, elements, error))
+        << error;
     // Peaks down to 0.001 %, their sums complete: isotopologues down to 1e-11 of the highest.
     PatternRequest request;
     request.thresholdPercent = 1e-6;
@@ -227,16 +233,46 @@ TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
   }
 }
 
-TEST(IsotopePattern, CaffeineMPlusOneIsTenPointSixSixOfM) {
-  PatternRequest request;
-  const spectra::Pattern pattern =
-      spectra::IsotopePattern(Make({{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}}), request);
-  ASSERT_TRUE(pattern.ok());
-  ASSERT_GE(pattern.peaks.size(), 2u);
-  EXPECT_EQ(pattern.peaks[0].relative, 100.0);
-  EXPECT_EQ(pattern.peaks[0].relativeUncertainty, 0.0f);
-  EXPECT_NEAR(pattern.peaks[1].relative, 10.66, 0.005);
-  EXPECT_NEAR(pattern.peaks[1].relativeUncertainty, 0.02, 0.005);
+// M+1 over M of a molecule of C, H, N and O is exactly the sum of n p1 / p0
+// over its elements (each heavier isotope 1 Da above the lightest), here
+// from each set's file; to first order its uncertainty is that of C, H and N
+// in quadrature, each n u / p0^2 (oxygen's 17O adds some 1e-5 of it).
+TEST(IsotopePattern, CaffeineMPlusOneUnderEachSetOfAbundances) {
+  struct Case {
+    chem::Abundances abundances;
+    const spectra_test::ReferenceComposition& file;
+  };
+  const Case kCases[] = {
+      {chem::Abundances::kRepresentative2009, spectra_test::RepresentativeCompositions()},
+      {chem::Abundances::kBest2013, spectra_test::BestCompositions()},
+  };
+  const std::pair<const char*, int> kAtoms[] = {{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(chem::AbundancesId(c.abundances));
+    double ratio = 0.0;
+    double variance = 0.0;
+    for (const auto& [symbol, count] : kAtoms) {
+      const auto& isotopes = c.file.at(symbol);
+      ratio += count * isotopes[1].fraction / isotopes[0].fraction;
+      if (isotopes.size() == 2) {
+        variance +=
+            std::pow(count * isotopes[1].uncertainty / std::pow(isotopes[0].fraction, 2), 2);
+      }
+    }
+    PatternRequest request;
+    request.abundances = c.abundances;
+    const spectra::Pattern pattern =
+        spectra::IsotopePattern(Make({{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}}), request);
+    ASSERT_TRUE(pattern.ok());
+    ASSERT_GE(pattern.peaks.size(), 2u);
+    EXPECT_EQ(pattern.peaks[0].relative, 100.0);
+    EXPECT_EQ(pattern.peaks[0].relativeUncertainty, 0.0f);
+    EXPECT_NEAR(pattern.peaks[1].relative, 100.0 * ratio, 1e-9);
+    EXPECT_NEAR(pattern.peaks[1].relativeUncertainty, 100.0 * std::sqrt(variance),
+                100.0 * std::sqrt(variance) * 0.01);
+  }
+  // 10.3(7) % by default, 10.66(2) % of the best measurements.
+  EXPECT_EQ(PatternRequest{}.abundances, chem::Abundances::kRepresentative2009);
 }
 
 // The highest peak is the reference: exactly 100 %, with no uncertainty, so
@@ -357,24 +393,42 @@ TEST(IsotopePattern, AnElementOfTooManyCombinationsIsRefusedAtOnce) {
   EXPECT_TRUE(spectra::IsotopePattern(Make({{"C", 100000}}), coarse).ok());
 }
 
-TEST(PatternInput, FractionsNormalisedPerElement) {
-  std::vector<PatternElement> elements;
-  std::string error;
-  ASSERT_TRUE(spectra::PatternInput(Make({{"O", 1}, {"Sn", 1}}), elements, error));
-  for (std::size_t e = 0; e < elements.size(); ++e) {
-    double sum = 0.0;
-    for (double f : elements[e].fractions) {
-      sum += f;
+// Every isotope of every element in each set, as the set's file lists it:
+// its mass from the masses file, its fraction and uncertainty divided by the
+// sum of the element's listed fractions.
+TEST(PatternInput, EveryIsotopeOfEachSetIsItsFilesLineNormalised) {
+  struct Case {
+    chem::Abundances abundances;
+    const spectra_test::ReferenceComposition& file;
+  };
+  const Case kCases[] = {
+      {chem::Abundances::kRepresentative2009, spectra_test::RepresentativeCompositions()},
+      {chem::Abundances::kBest2013, spectra_test::BestCompositions()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(chem::AbundancesId(c.abundances));
+    ASSERT_GT(c.file.size(), 80u);
+    for (const auto& [symbol, listed] : c.file) {
+      SCOPED_TRACE(symbol);
+      std::vector<PatternElement> elements;
+      std::string error;
+      ASSERT_TRUE(spectra::PatternInput(Make({{symbol.c_str(), 1}}), c.abundances, elements, error))
+          << error;
+      ASSERT_EQ(elements.size(), 1u);
+      const PatternElement& element = elements[0];
+      double sum = 0.0;
+      for (const auto& isotope : listed) {
+        sum += isotope.fraction;
+      }
+      ASSERT_EQ(element.fractions.size(), listed.size());
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(element.massNumbers[i], listed[i].massNumber);
+        EXPECT_EQ(element.masses[i], spectra_test::MassOf(symbol, listed[i].massNumber));
+        EXPECT_DOUBLE_EQ(element.fractions[i], listed[i].fraction / sum);
+        EXPECT_DOUBLE_EQ(element.uncertainties[i], listed[i].uncertainty / sum);
+      }
     }
-    EXPECT_NEAR(sum, 1.0, 1e-15);
   }
-  // The listed fractions of O, divided by their sum.
-  const auto& listed = spectra_test::ReferenceCompositions().at("O");
-  double listedSum = 0.0;
-  for (const auto& isotope : listed) {
-    listedSum += isotope.fraction;
-  }
-  EXPECT_DOUBLE_EQ(elements[0].fractions[0], listed[0].fraction / listedSum);
 }
 
 // The pattern as a thread that has computed no other pattern gives it.
@@ -445,7 +499,9 @@ TEST(IsotopePattern, AWalkCutShortLeavesTheNextOneWhole) {
 TEST(IsotopePattern, ChangedFractionsInTheSameStorageAreNotServedTheOldPattern) {
   std::vector<PatternElement> elements;
   std::string error;
-  ASSERT_TRUE(spectra::PatternInput(Molecules()[0].composition, elements, error)) << error;
+  ASSERT_TRUE(
+      spectra::PatternInput(Molecules()[0].composition, chem::kDefaultAbundances, elements, error))
+      << error;
   const PatternRequest request;
   const spectra::Pattern before = spectra::PatternOf(elements, 0, request);
   // Carbon richer in 13C, changed where it is stored.
