@@ -289,7 +289,7 @@ TEST(SpectraOptions, EveryBadInputIsAClearError) {
       {{"--ion=[M+H]+", "Pm2O3"}, 1, "Pm2O3: Pm has no stable isotope"},
       {{"--ion=[M-H2O]+", "CH4"}, 1, "CH4: [M-H2O]+ takes away more O than the formula has"},
       {{"--pattern", "Fe0.95O"}, 1, "Fe0.95O: a decimal count has no isotope pattern"},
-      {{"--pattern", "Sn100"}, 1, "Sn100: the isotopes of one element make more than 10 million"},
+      {{"--fine", "Sn100"}, 1, "Sn100: the isotopes of its elements make more than a million"},
       {{"--ion=[M+Q]+", "H2O"}, 2, "adduct '[M+Q]+': unknown symbol"},
   };
   for (const Refusal& r : refusals) {
