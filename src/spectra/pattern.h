@@ -47,8 +47,13 @@ struct Pattern {
 // on the threshold that decides which are shown.
 //
 // The fine structure is each isotopologue down to the threshold, walked by
-// IsoSpec, or with a resolution R the isotopologues down to a thousandth of
-// it merged while each lies within m/R of the one before.
+// IsoSpec. With a resolution R it is the peaks an instrument of resolving
+// power R shows: each isotopologue a Gaussian of area its fraction and FWHM
+// its m/z over R, each peak the isotopologues whose climb on the summed
+// profile reaches the same maximum, at their fraction-weighted mean m/z.
+// Isotopologues are walked ever deeper (from a thousandth of the threshold)
+// until the coarse pattern shows each shown peak missing at most 1e-7 of
+// itself in the nominal masses it spans.
 //
 // Each relative intensity's uncertainty follows to first order from the
 // uncertainties of the isotopic fractions: each fraction varied alone with

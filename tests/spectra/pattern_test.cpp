@@ -173,13 +173,18 @@ void ExpectUncertaintiesOfFiniteDifferences(const std::vector<PatternElement>& e
   }
 }
 
-// Coarse peaks against the slopes of the intensities with varied fractions.
+// Coarse peaks and peaks at a resolution, whose isotopologues the profile
+// groups, against the slopes of the intensities with varied fractions.
 TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
   std::vector<Molecule> molecules = Molecules();
   molecules.push_back(
       {"C254H377N65O75S6", Make({{"C", 254}, {"H", 377}, {"N", 65}, {"O", 75}, {"S", 6}})});
   PatternRequest coarse;
   coarse.thresholdPercent = 1e-6;
+  PatternRequest resolved;
+  resolved.fine = true;
+  resolved.resolution = 60000.0;
+  resolved.thresholdPercent = 0.1;
   for (const Molecule& molecule : molecules) {
     SCOPED_TRACE(molecule.name);
     std::vector<PatternElement> elements;
@@ -187,7 +192,14 @@ TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
     ASSERT_TRUE(
         spectra::PatternInput(molecule.composition, chem::kDefaultAbundances, elements, error))
         << error;
-    ExpectUncertaintiesOfFiniteDifferences(elements, coarse, 1e-3);
+    {
+      SCOPED_TRACE("coarse");
+      ExpectUncertaintiesOfFiniteDifferences(elements, coarse, 1e-3);
+    }
+    if (molecule.composition.ElementCount("C") < 100) {
+      SCOPED_TRACE("at 60000");
+      ExpectUncertaintiesOfFiniteDifferences(elements, resolved, 0.1);
+    }
   }
 }
 
