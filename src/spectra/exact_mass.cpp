@@ -2,6 +2,7 @@
 #include "spectra/exact_mass.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,8 +43,33 @@ void AddShare(Shares& shares, const chem::Nuclide* nuclide, double count) {
 
 }  // namespace
 
+double ElectronCount(const Composition& composition) {
+  double electrons = -static_cast<double>(composition.charge);
+  for (const Constituent& constituent : composition.constituents) {
+    electrons += AtomicNumberOf(constituent.symbol) * constituent.count;
+  }
+  return electrons;
+}
+
+bool HoldsItsCharge(const Composition& composition, std::string& error) {
+  const double electrons = ElectronCount(composition);
+  if (!(electrons < 0.0)) {
+    return true;
+  }
+  const double held = electrons + composition.charge;
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, held);
+  error = "a charge of " + std::to_string(composition.charge) + "+ is more than the " +
+          std::string(buffer, written.ptr) + (held == 1.0 ? " electron" : " electrons") +
+          " of its atoms";
+  return false;
+}
+
 ExactMass MonoisotopicMass(const Composition& composition) {
   ExactMass result;
+  if (!HoldsItsCharge(composition, result.error)) {
+    return result;
+  }
   if (composition.constituents.size() > kMaxShares) {
     result.error = "more than " + std::to_string(kMaxShares) + " kinds of atoms";
     return result;

@@ -21,6 +21,13 @@ struct ExactMass {
 };
 ExactMass MonoisotopicMass(const Composition& composition);
 
+// The electrons of a molecule or ion: its atoms' atomic numbers summed, less
+// its charge.
+double ElectronCount(const Composition& composition);
+// False, with `error` set ("a charge of 1000+ is more than the 10 electrons
+// of its atoms"), when the charge would leave fewer than zero electrons.
+bool HoldsItsCharge(const Composition& composition, std::string& error);
+
 // m/z of the ion: its mass over |charge| (the mass itself when neutral).
 struct MassToCharge {
   double mz = 0.0;

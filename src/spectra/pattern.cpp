@@ -13,6 +13,7 @@
 
 #include "chem/nuclides.h"
 #include "spectra/coarse_pattern.h"
+#include "spectra/exact_mass.h"
 #include "spectra/isotope_data.h"
 #include "spectra/pattern_sums.h"
 #include "spectra/resolved_peaks.h"
@@ -434,7 +435,7 @@ bool ViewsOf(const Composition& composition, chem::Abundances abundances,
     error = "a formula without atoms has no isotope pattern";
     return false;
   }
-  return true;
+  return HoldsItsCharge(composition, error);
 }
 
 }  // namespace

@@ -131,6 +131,50 @@ TEST(MonoisotopicMass, TheMostAbundantIsotopeIsTheSameInBothSets) {
   }
 }
 
+// An ion keeps zero electrons at the least: a proton is H less one, water
+// stripped bare is H2O less ten.
+TEST(MonoisotopicMass, AChargeBeyondTheElectronsIsRefused) {
+  struct Stripped {
+    std::vector<std::pair<const char*, int>> atoms;
+    std::int32_t charge;
+    double electrons;
+    const char* says;  // null: a mass
+  };
+  const Stripped kStripped[] = {
+      {{{"H", 1}}, 1, 0.0, nullptr},
+      {{{"H", 2}, {"O", 1}}, 10, 0.0, nullptr},
+      {{{"H", 2}, {"O", 1}}, -3, 13.0, nullptr},
+      {{{"H", 2}, {"O", 1}},
+       11,
+       -1.0,
+       "a charge of 11+ is more than the 10 electrons of its atoms"},
+      {{{"H", 3}, {"O", 1}},
+       1000,
+       -989.0,
+       "a charge of 1000+ is more than the 11 electrons of its atoms"},
+      {{{"H", 1}}, 2, -1.0, "a charge of 2+ is more than the 1 electron of its atoms"},
+      {{{"Tc", 1}}, 44, -1.0, "a charge of 44+ is more than the 43 electrons of its atoms"},
+  };
+  for (const Stripped& c : kStripped) {
+    SCOPED_TRACE(c.charge);
+    Composition composition;
+    for (const auto& [symbol, count] : c.atoms) {
+      composition.Add(symbol, 0, count);
+    }
+    composition.charge = c.charge;
+    EXPECT_EQ(spectra::ElectronCount(composition), c.electrons);
+    const spectra::ExactMass mass = spectra::MonoisotopicMass(composition);
+    std::string error;
+    EXPECT_EQ(spectra::HoldsItsCharge(composition, error), c.says == nullptr);
+    if (c.says == nullptr) {
+      EXPECT_TRUE(mass.ok()) << mass.error;
+    } else {
+      EXPECT_EQ(mass.error, c.says);
+      EXPECT_EQ(error, c.says);
+    }
+  }
+}
+
 TEST(MonoisotopicMass, RefusedWithoutIsotopeData) {
   struct Refusal {
     const char* symbol;

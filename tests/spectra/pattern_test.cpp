@@ -302,10 +302,13 @@ TEST(IsotopePattern, Refusals) {
   Composition decimal = Make({{"Fe", 0.95}, {"O", 1}});
   Composition unknown;
   unknown.Add("C", 99, 1);
+  Composition stripped = Make({{"H", 2}, {"O", 1}});
+  stripped.charge = 1000;
   const Case cases[] = {{tc, "Tc has no stable isotope"},
                         {decimal, "decimal count"},
                         {unknown, "no nuclide [99C]"},
-                        {Composition{}, "without atoms"}};
+                        {Composition{}, "without atoms"},
+                        {stripped, "a charge of 1000+ is more than the 10 electrons of its atoms"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     for (bool fine : {false, true}) {
