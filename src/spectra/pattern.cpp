@@ -35,8 +35,8 @@ constexpr double kCoarseFloor = 1.0e-12;
 // goes deeper by kDeeper until each shown peak misses at most kIncomplete of
 // itself.
 constexpr double kFirstCut = 1.0e-3;
-constexpr double kDeeper = 1.0e-3;
-constexpr double kIncomplete = 1.0e-7;
+constexpr double kDeeper = 1.0e-2;
+constexpr double kIncomplete = 3.0e-7;
 constexpr double kDeepestCut = 1.0e-30;
 
 ElementView ViewOf(const PatternElement& element) {

@@ -52,7 +52,7 @@ struct Pattern {
 // its m/z over R, each peak the isotopologues whose climb on the summed
 // profile reaches the same maximum, at their fraction-weighted mean m/z.
 // Isotopologues are walked ever deeper (from a thousandth of the threshold)
-// until the coarse pattern shows each shown peak missing at most 1e-7 of
+// until the coarse pattern shows each shown peak missing at most 3e-7 of
 // itself in the nominal masses it spans.
 //
 // Each relative intensity's uncertainty follows to first order from the

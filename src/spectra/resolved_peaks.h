@@ -21,9 +21,12 @@ namespace spectra {
 // so that no valley is skipped however shallow (up to the rounding of the
 // slope). Only isotopologues within 10 standard deviations of a point shape
 // the profile there; beyond that their share is below e^-50 of their height.
+// Of many isotopologues the most intense are summed first, with bounds on
+// what the others add, and more of them only where those bounds leave a
+// valley open.
 //
 // False, with `error` set, when the isotopologues reach so many of each
-// other that the profile would take more than some 10^8 terms.
+// other that the profile takes more than some 10^8 terms.
 bool ResolvedPeaks(const std::vector<double>& mz, const std::vector<double>& intensity,
                    double resolution, std::vector<std::int32_t>& peakOf, std::string& error);
 

@@ -361,3 +361,39 @@ TEST(IsotopePattern, AResolvedPeakDoesNotDependOnTheThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Of many lines the most intense are summed first, and more of them only
+// where their bounds leave a valley open: insulin's fine structure.
+TEST(ResolvedPeaks, ManyLinesAsAClimbOverAllOfThemFinds) {
+  const spectra::Composition insulin =
+      Make({{"C", 254}, {"H", 377}, {"N", 65}, {"O", 75}, {"S", 6}});
+  std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(InputOf(insulin), 1e-7);
+  ASSERT_GT(fine.size(), 4000u) << "python3-isospec gave nothing";
+  std::sort(fine.begin(), fine.end(),
+            [](const Isotopologue& a, const Isotopologue& b) { return a.mass < b.mass; });
+  const double resolution = 100000.0;
+  std::vector<double> mz;
+  std::vector<double> intensity;
+  for (const Isotopologue& i : fine) {
+    mz.push_back(i.mass);
+    intensity.push_back(i.probability);
+  }
+  std::vector<std::int32_t> peakOf;
+  std::string error;
+  ASSERT_TRUE(spectra::ResolvedPeaks(mz, intensity, resolution, peakOf, error)) << error;
+  std::vector<ReferencePeak> peaks(static_cast<std::size_t>(peakOf.back()) + 1);
+  for (std::size_t i = 0; i < fine.size(); ++i) {
+    peaks[static_cast<std::size_t>(peakOf[i])].mz += fine[i].mass * fine[i].probability;
+    peaks[static_cast<std::size_t>(peakOf[i])].fraction += fine[i].probability;
+  }
+  const std::vector<ReferencePeak> reference = ClimbedPeaks(fine, resolution);
+  ASSERT_EQ(peaks.size(), reference.size());
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    EXPECT_NEAR(peaks[k].mz / peaks[k].fraction, reference[k].mz, 1e-7);
+    EXPECT_NEAR(peaks[k].fraction, reference[k].fraction, 1e-9);
+  }
+}
+
+}  // namespace
