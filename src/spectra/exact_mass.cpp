@@ -51,17 +51,20 @@ double ElectronCount(const Composition& composition) {
   return electrons;
 }
 
+std::string TooManyChargesText(std::int32_t charge, double electrons) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, electrons);
+  return "a charge of " + std::to_string(charge) + "+ is more than the " +
+         std::string(buffer, written.ptr) + (electrons == 1.0 ? " electron" : " electrons") +
+         " of its atoms";
+}
+
 bool HoldsItsCharge(const Composition& composition, std::string& error) {
   const double electrons = ElectronCount(composition);
   if (!(electrons < 0.0)) {
     return true;
   }
-  const double held = electrons + composition.charge;
-  char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, held);
-  error = "a charge of " + std::to_string(composition.charge) + "+ is more than the " +
-          std::string(buffer, written.ptr) + (held == 1.0 ? " electron" : " electrons") +
-          " of its atoms";
+  error = TooManyChargesText(composition.charge, electrons + composition.charge);
   return false;
 }
 

@@ -27,6 +27,8 @@ double ElectronCount(const Composition& composition);
 // False, with `error` set ("a charge of 1000+ is more than the 10 electrons
 // of its atoms"), when the charge would leave fewer than zero electrons.
 bool HoldsItsCharge(const Composition& composition, std::string& error);
+// That reason for a charge and the electrons of the atoms.
+std::string TooManyChargesText(std::int32_t charge, double electrons);
 
 // m/z of the ion: its mass over |charge| (the mass itself when neutral).
 struct MassToCharge {
