@@ -433,8 +433,12 @@ class SpectraReport : public FormulaOutput {
       out_.Write("\n");
     }
     for (const IonResult& ion : analysis->ions) {
-      out_.Write(spectra::HrmsLine(request.ionisation, *ion.notation, ion.hill, ion.mz.mz,
-                                   ion.found, decimalChar_));
+      const std::optional<spectra::FoundMz> found =
+          ion.found
+              ? std::optional<spectra::FoundMz>({spectra::Fixed(*ion.found, 4, '.'), *ion.found})
+              : std::nullopt;
+      out_.Write(spectra::HrmsLine(request.ionisation, *ion.notation, ion.hill, ion.mz.mz, found,
+                                   decimalChar_));
       out_.Write("\n");
     }
     return true;

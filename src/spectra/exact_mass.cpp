@@ -104,4 +104,12 @@ MassToCharge MassToChargeOf(const ExactMass& mass, std::int32_t charge) {
   return {mass.mass / divisor, static_cast<float>(mass.uncertainty / divisor)};
 }
 
+MzError CompareMz(double calculated, double found, double tolerancePpm) {
+  MzError error;
+  error.milliDalton = (found - calculated) * 1e3;
+  error.ppm = (found - calculated) / calculated * 1e6;
+  error.withinTolerance = std::fabs(std::round(error.ppm * 100.0) / 100.0) <= tolerancePpm + 1e-9;
+  return error;
+}
+
 }  // namespace spectra

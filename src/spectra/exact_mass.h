@@ -37,4 +37,18 @@ struct MassToCharge {
 };
 MassToCharge MassToChargeOf(const ExactMass& mass, std::int32_t charge);
 
+// How far a found m/z may lie from the calculated one by default, in ppm.
+inline constexpr double kDefaultTolerancePpm = 5.0;
+
+// A found m/z against the calculated one: found less calculated in mDa and
+// in ppm of the calculated, and whether the error in ppm, rounded to the two
+// decimals it is printed with, lies within `tolerancePpm` (a difference of
+// exactly the tolerance is within it).
+struct MzError {
+  double milliDalton = 0.0;
+  double ppm = 0.0;
+  bool withinTolerance = true;
+};
+MzError CompareMz(double calculated, double found, double tolerancePpm);
+
 }  // namespace spectra
