@@ -196,10 +196,17 @@ class NotationReader {
     at_ += length;
     SkipBlanks();
     const std::size_t start = at_;
+    bool afterBlank = false;
     while (at_ < text_.size() && text_[at_] != ']' && SignAt() == 0) {
-      if (!IsBlank(text_[at_])) {
+      const bool blank = IsBlank(text_[at_]);
+      // A blank inside a character's bytes would join them when left out.
+      if (afterBlank && (static_cast<unsigned char>(text_[at_]) & 0xC0) == 0x80) {
+        return Fail("unexpected " + Quoted(text_, at_), at_);
+      }
+      if (!blank) {
         term.formula += text_[at_];
       }
+      afterBlank = blank;
       ++at_;
     }
     if (term.formula.empty()) {
@@ -304,12 +311,14 @@ std::int16_t ColumnInAdduct(std::string_view written, const AdductTerm& term, st
 }
 
 // A term's formula error with its column counted in the whole adduct:
-// "unknown symbol \"Xx\" at column 2" of "Xx" in "[M+Xx]+" at column 4.
+// "unknown symbol \"Xx\" at column 2" of "Xx" in "[M+Xx]+" at column 4. An
+// error of the whole formula, without a place, has the term's column.
 AdductError TermError(const chem::FormulaError& formulaError, const AdductTerm& term,
                       std::string_view written) {
   AdductError error;
   error.message = formulaError.message;
   if (formulaError.column <= 0) {
+    error.column = term.column;
     return error;
   }
   error.column = ColumnInAdduct(written, term, formulaError.column);

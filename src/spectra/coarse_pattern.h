@@ -17,8 +17,10 @@ namespace spectra {
 // but those in the tails cut off below `floor` of each product's highest
 // peak (a relative error of about `floor` in the peaks above it).
 //
-// False, with `error` set, when the products would take more than some 10^9
-// multiplications (many heavy atoms with many isotopes).
+// Each thread keeps the sums of its last few small molecules, so that a
+// formula met again takes its sums at once. False, with `error` set, when
+// the products would take more than some 10^9 multiplications (many heavy
+// atoms with many isotopes).
 bool CoarseSums(const std::vector<ElementView>& elements, const std::vector<Variable>& variables,
                 double floor, SummedPeaks& sums, std::string& error);
 

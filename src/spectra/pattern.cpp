@@ -130,17 +130,6 @@ class GeneratorCache {
     std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator;
   };
 
-  static void KeyOf(const std::vector<ElementView>& elements, double threshold,
-                    std::vector<double>& key) {
-    key.assign(1, threshold);
-    for (const ElementView& element : elements) {
-      key.push_back(element.count);
-      key.push_back(static_cast<double>(element.isotopes));
-      key.insert(key.end(), element.masses, element.masses + element.isotopes);
-      key.insert(key.end(), element.fractions, element.fractions + element.isotopes);
-    }
-  }
-
   static IsoSpec::Iso MakeIso(const std::vector<ElementView>& elements) {
     std::vector<int> isotopeNumbers;
     std::vector<int> atomCounts;

@@ -9,6 +9,18 @@
 
 namespace spectra {
 
+void KeyOf(const std::vector<ElementView>& elements, double threshold, std::vector<double>& key) {
+  key.assign(1, threshold);
+  for (const ElementView& element : elements) {
+    key.push_back(element.count);
+    key.push_back(static_cast<double>(element.isotopes));
+    key.insert(key.end(), element.massNumbers, element.massNumbers + element.isotopes);
+    key.insert(key.end(), element.masses, element.masses + element.isotopes);
+    key.insert(key.end(), element.fractions, element.fractions + element.isotopes);
+    key.insert(key.end(), element.uncertainties, element.uncertainties + element.isotopes);
+  }
+}
+
 std::vector<Variable> VariablesOf(const std::vector<ElementView>& elements) {
   std::vector<Variable> variables;
   std::size_t flat = 0;

@@ -38,6 +38,12 @@ struct Variable {
   double uncertainty;
 };
 
+// The values a pattern is computed from, for the caches that keep one: the
+// threshold, then per constituent its count, its isotopes' mass numbers,
+// masses, fractions and uncertainties. Never where they are stored, so that
+// changed fractions never meet a stale entry.
+void KeyOf(const std::vector<ElementView>& elements, double threshold, std::vector<double>& key);
+
 // An element of two isotopes is one variable (its larger stated
 // uncertainty), one of a single isotope none, and each isotope of a larger
 // one a variable of its own.

@@ -87,6 +87,8 @@ TEST(AdductNotation, RefusalsNameTheColumn) {
       {"M+", 1, "starts with \"[\""},
       {"[M + H", 7, "expected \"+\", \"-\" or \"]\""},
       {"[M+ ]+", 5, "expected a formula after \"+\""},
+      // A blank between the bytes of U+207B: left out, they would make a sign.
+      {"[M+H\xE2 \x81\xBBO]+", 7, "unexpected byte \\x81"},
       {"[0M+H]+", 2, "a multiple of M is 1 or more"},
       {"[M+H]0+", 6, "a charge is 1 or more"},
       {"[M+H", 5, "expected \"+\", \"-\" or \"]\""},
@@ -305,6 +307,7 @@ TEST(ReadAdduct, AFormulasErrorNamesItsColumnInTheAdduct) {
       {"[M + H Xx]+", 8, "unknown symbol \"Xx\" at column 8"},
       {"[M+H+Q]+", 6, "unknown symbol \"Q\" at column 6"},
       {"[M+ACNX]+", 4, "at column"},
+      {"[M+(s)+H]+", 4, "state without a formula"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.adduct);
@@ -312,9 +315,7 @@ TEST(ReadAdduct, AFormulasErrorNamesItsColumnInTheAdduct) {
     AdductError error;
     EXPECT_FALSE(spectra::ReadAdduct(c.adduct, adduct, error));
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
-    if (std::string(c.says) != "at column") {
-      EXPECT_EQ(error.column, c.column);
-    }
+    EXPECT_EQ(error.column, c.column);
   }
 }
 

@@ -518,7 +518,9 @@ TEST(IsotopePattern, AFormulaAfterOthersGivesTheSamePeaksAsAFreshRun) {
   cases.push_back({"C10H13NO2 to 1 %", Molecules()[0].composition, wide});
   cases.push_back({"C10H13NO2 at 60000", Molecules()[0].composition, resolved});
   for (int hydrogens = 9; hydrogens <= 17; ++hydrogens) {
-    cases.push_back({"C10HxNO2", Make({{"C", 10}, {"H", hydrogens}, {"N", 1}, {"O", 2}}), fine});
+    const Composition molecule = Make({{"C", 10}, {"H", hydrogens}, {"N", 1}, {"O", 2}});
+    cases.push_back({"C10HxNO2", molecule, fine});
+    cases.push_back({"C10HxNO2 coarse", molecule, coarse});
   }
   std::vector<spectra::Pattern> fresh;
   for (const Case& c : cases) {
@@ -545,24 +547,27 @@ TEST(IsotopePattern, AWalkCutShortLeavesTheNextOneWhole) {
 }
 
 TEST(IsotopePattern, ChangedFractionsInTheSameStorageAreNotServedTheOldPattern) {
-  std::vector<PatternElement> elements;
-  std::string error;
-  ASSERT_TRUE(
-      spectra::PatternInput(Molecules()[0].composition, chem::kDefaultAbundances, elements, error))
-      << error;
-  PatternRequest request;
-  request.fine = true;
-  const spectra::Pattern before = spectra::PatternOf(elements, 0, request);
-  // Carbon richer in 13C, changed where it is stored.
-  elements[0].fractions = {0.9, 0.1};
-  const spectra::Pattern after = spectra::PatternOf(elements, 0, request);
-  spectra::Pattern fresh;
-  std::thread([&] { fresh = spectra::PatternOf(elements, 0, request); }).join();
-  ExpectSamePeaks(after, fresh);
-  ASSERT_GE(after.peaks.size(), 2u);
-  ASSERT_GE(before.peaks.size(), 2u);
-  // Fewer molecules of 12C alone: 0.9^10 of them instead of some 0.9.
-  EXPECT_LT(after.peaks[0].fraction, before.peaks[0].fraction - 0.3);
+  for (const bool fine : {false, true}) {
+    SCOPED_TRACE(fine ? "fine" : "coarse");
+    std::vector<PatternElement> elements;
+    std::string error;
+    ASSERT_TRUE(spectra::PatternInput(Molecules()[0].composition, chem::kDefaultAbundances,
+                                      elements, error))
+        << error;
+    PatternRequest request;
+    request.fine = fine;
+    const spectra::Pattern before = spectra::PatternOf(elements, 0, request);
+    // Carbon richer in 13C, changed where it is stored.
+    elements[0].fractions = {0.9, 0.1};
+    const spectra::Pattern after = spectra::PatternOf(elements, 0, request);
+    spectra::Pattern fresh;
+    std::thread([&] { fresh = spectra::PatternOf(elements, 0, request); }).join();
+    ExpectSamePeaks(after, fresh);
+    ASSERT_GE(after.peaks.size(), 2u);
+    ASSERT_GE(before.peaks.size(), 2u);
+    // Fewer molecules of 12C alone: 0.9^10 of them instead of some 0.9.
+    EXPECT_LT(after.peaks[0].fraction, before.peaks[0].fraction - 0.3);
+  }
 }
 
 }  // namespace
