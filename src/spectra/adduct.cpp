@@ -330,13 +330,19 @@ AdductError TermError(const chem::FormulaError& formulaError, const AdductTerm& 
   return error;
 }
 
-bool HasDecimalCount(const Composition& composition) {
+// The atoms of a composition, and whether a count of them is decimal.
+struct AtomTally {
+  double atoms = 0.0;
+  bool decimal = false;
+};
+
+AtomTally TallyOf(const Composition& composition) {
+  AtomTally tally;
   for (const Constituent& constituent : composition.constituents) {
-    if (constituent.count != std::floor(constituent.count)) {
-      return true;
-    }
+    tally.atoms += constituent.count;
+    tally.decimal = tally.decimal || constituent.count != std::floor(constituent.count);
   }
-  return false;
+  return tally;
 }
 
 }  // namespace
@@ -427,11 +433,14 @@ bool ApplyAdduct(const Composition& molecule, const Adduct& adduct, Composition&
       return false;
     }
   }
+  // Each atom holds an electron at least, so that a charge up to the atoms
+  // needs no count of their electrons.
+  const AtomTally tally = TallyOf(ion);
   if (ion.constituents.empty()) {
     error.kind = IonFailure::kNoAtoms;
-  } else if (HasDecimalCount(ion)) {
+  } else if (tally.decimal) {
     error.kind = IonFailure::kDecimalCount;
-  } else if (ElectronCount(ion) < 0.0) {
+  } else if (ion.charge > tally.atoms && ElectronCount(ion) < 0.0) {
     error.kind = IonFailure::kTooFewElectrons;
     error.electrons = ElectronCount(ion) + ion.charge;
   }

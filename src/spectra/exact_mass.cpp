@@ -70,14 +70,12 @@ bool HoldsItsCharge(const Composition& composition, std::string& error) {
 
 ExactMass MonoisotopicMass(const Composition& composition) {
   ExactMass result;
-  if (!HoldsItsCharge(composition, result.error)) {
-    return result;
-  }
   if (composition.constituents.size() > kMaxShares) {
     result.error = "more than " + std::to_string(kMaxShares) + " kinds of atoms";
     return result;
   }
   Shares shares;
+  double held = 0.0;  // the electrons of the atoms
   for (const Constituent& constituent : composition.constituents) {
     const chem::Nuclide* nuclide =
         RepresentativeNuclide(constituent.symbol, constituent.massNumber, result.error);
@@ -86,7 +84,13 @@ ExactMass MonoisotopicMass(const Composition& composition) {
     }
     result.mass += constituent.count * nuclide->mass;
     result.nominal += constituent.count * nuclide->massNumber;
+    held += constituent.count * nuclide->atomicNumber;
     AddShare(shares, nuclide, constituent.count);
+  }
+  if (held < composition.charge) {
+    result = ExactMass{};
+    result.error = TooManyChargesText(composition.charge, held);
+    return result;
   }
   const double electrons = composition.charge;
   result.mass -= electrons * chem::kElectronMass;

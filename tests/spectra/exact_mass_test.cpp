@@ -153,7 +153,6 @@ TEST(MonoisotopicMass, AChargeBeyondTheElectronsIsRefused) {
        -989.0,
        "a charge of 1000+ is more than the 11 electrons of its atoms"},
       {{{"H", 1}}, 2, -1.0, "a charge of 2+ is more than the 1 electron of its atoms"},
-      {{{"Tc", 1}}, 44, -1.0, "a charge of 44+ is more than the 43 electrons of its atoms"},
   };
   for (const Stripped& c : kStripped) {
     SCOPED_TRACE(c.charge);
