@@ -203,21 +203,24 @@ TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
   }
 }
 
+// Each set of compositions with its file, read here.
+struct SetAndFile {
+  chem::Abundances abundances;
+  const spectra_test::ReferenceComposition& file;
+};
+
+std::vector<SetAndFile> SetsWithTheirFiles() {
+  return {{chem::Abundances::kRepresentative2009, spectra_test::RepresentativeCompositions()},
+          {chem::Abundances::kBest2013, spectra_test::BestCompositions()}};
+}
+
 // M+1 over M of a molecule of C, H, N and O is exactly the sum of n p1 / p0
 // over its elements (each heavier isotope 1 Da above the lightest), here
 // from each set's file; to first order its uncertainty is that of C, H and N
 // in quadrature, each n u / p0^2 (oxygen's 17O adds some 1e-5 of it).
 TEST(IsotopePattern, CaffeineMPlusOneUnderEachSetOfAbundances) {
-  struct Case {
-    chem::Abundances abundances;
-    const spectra_test::ReferenceComposition& file;
-  };
-  const Case kCases[] = {
-      {chem::Abundances::kRepresentative2009, spectra_test::RepresentativeCompositions()},
-      {chem::Abundances::kBest2013, spectra_test::BestCompositions()},
-  };
   const std::pair<const char*, int> kAtoms[] = {{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}};
-  for (const Case& c : kCases) {
+  for (const SetAndFile& c : SetsWithTheirFiles()) {
     SCOPED_TRACE(chem::AbundancesId(c.abundances));
     double ratio = 0.0;
     double variance = 0.0;
@@ -441,15 +444,7 @@ TEST(IsotopePattern, APeakDoesNotDependOnTheThreshold) {
 // its mass from the masses file, its fraction and uncertainty divided by the
 // sum of the element's listed fractions.
 TEST(PatternInput, EveryIsotopeOfEachSetIsItsFilesLineNormalised) {
-  struct Case {
-    chem::Abundances abundances;
-    const spectra_test::ReferenceComposition& file;
-  };
-  const Case kCases[] = {
-      {chem::Abundances::kRepresentative2009, spectra_test::RepresentativeCompositions()},
-      {chem::Abundances::kBest2013, spectra_test::BestCompositions()},
-  };
-  for (const Case& c : kCases) {
+  for (const SetAndFile& c : SetsWithTheirFiles()) {
     SCOPED_TRACE(chem::AbundancesId(c.abundances));
     ASSERT_GT(c.file.size(), 80u);
     for (const auto& [symbol, listed] : c.file) {

@@ -48,26 +48,30 @@ std::pair<std::size_t, std::size_t> Near(const std::vector<Line>& lines, long do
 
 // The profile and its slope at x: each line a Gaussian of area its intensity
 // (without the common factor 1 / sqrt(2 pi)).
-long double Height(const std::vector<Line>& lines, long double x, double resolution) {
-  long double sum = 0.0L;
+struct HeightAndSlope {
+  long double height = 0.0L;
+  long double slope = 0.0L;
+};
+
+HeightAndSlope ProfileAt(const std::vector<Line>& lines, long double x, double resolution) {
+  HeightAndSlope at;
   const auto [begin, end] = Near(lines, x, resolution);
   for (std::size_t i = begin; i < end; ++i) {
     const long double sigma = SigmaOf(lines[i].mz, resolution);
     const long double u = (x - lines[i].mz) / sigma;
-    sum += lines[i].intensity / sigma * std::exp(-0.5L * u * u);
+    const long double height = lines[i].intensity / sigma * std::exp(-0.5L * u * u);
+    at.height += height;
+    at.slope -= u / sigma * height;
   }
-  return sum;
+  return at;
+}
+
+long double Height(const std::vector<Line>& lines, long double x, double resolution) {
+  return ProfileAt(lines, x, resolution).height;
 }
 
 long double Slope(const std::vector<Line>& lines, long double x, double resolution) {
-  long double sum = 0.0L;
-  const auto [begin, end] = Near(lines, x, resolution);
-  for (std::size_t i = begin; i < end; ++i) {
-    const long double sigma = SigmaOf(lines[i].mz, resolution);
-    const long double u = (x - lines[i].mz) / sigma;
-    sum -= lines[i].intensity * u / (sigma * sigma) * std::exp(-0.5L * u * u);
-  }
-  return sum;
+  return ProfileAt(lines, x, resolution).slope;
 }
 
 // The minima of the profile between `from` and `to` that `samples` even
