@@ -364,21 +364,6 @@ TEST(IsotopePattern, ElementsOfTooManyCombinationsAreRefusedAtOnce) {
   EXPECT_TRUE(spectra::IsotopePattern(Make({{"C", 100000}}), PatternRequest{}).ok());
 }
 
-Composition ManyHeavyAtoms() {
-  return Make({{"Xe", 44},
-               {"Os", 143},
-               {"Dy", 167},
-               {"Kr", 223},
-               {"Yb", 72},
-               {"Te", 59},
-               {"Se", 152},
-               {"Ge", 325},
-               {"Hg", 62},
-               {"Gd", 64},
-               {"Mo", 40},
-               {"Pd", 105}});
-}
-
 // Many heavy atoms of many isotopes: the fine structure is refused before
 // IsoSpec builds a table, and the coarse pattern takes its few products;
 // the child runs under a limit of its address space, so that running out of
@@ -387,6 +372,18 @@ TEST(IsotopePattern, ManyHeavyAtomsStayWithinBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
 #else
+  const Composition heavy = Make({{"Xe", 44},
+                                  {"Os", 143},
+                                  {"Dy", 167},
+                                  {"Kr", 223},
+                                  {"Yb", 72},
+                                  {"Te", 59},
+                                  {"Se", 152},
+                                  {"Ge", 325},
+                                  {"Hg", 62},
+                                  {"Gd", 64},
+                                  {"Mo", 40},
+                                  {"Pd", 105}});
   for (const bool fine : {true, false}) {
     SCOPED_TRACE(fine ? "fine" : "coarse");
     const pid_t child = fork();
@@ -396,7 +393,7 @@ TEST(IsotopePattern, ManyHeavyAtomsStayWithinBoundedMemory) {
       setrlimit(RLIMIT_AS, &limit);
       PatternRequest request;
       request.fine = fine;
-      const spectra::Pattern pattern = spectra::IsotopePattern(ManyHeavyAtoms(), request);
+      const spectra::Pattern pattern = spectra::IsotopePattern(heavy, request);
       const bool refusedWithAdvice =
           !pattern.ok() && pattern.error.find("; raise --threshold") != std::string::npos;
       double total = 0.0;
