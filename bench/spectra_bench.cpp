@@ -2,9 +2,11 @@
 // The isotope pattern with the uncertainties of its intensities, coarse and
 // to 0.01 % of the highest peak, of two small molecules, and the m/z of
 // [M+H]+ from a composition: the work per formula of --pattern and --ion,
-// without parsing and output. The pattern's floor is IsoSpec's own walk:
-// over a reset generator for a formula met before (kept between patterns),
-// over a new one for nine formulas in turn, more than are kept.
+// without parsing and output; a formula met before takes the sums kept of
+// it, nine formulas in turn (more than are kept) compute theirs. Beside them
+// IsoSpec's own walk over the isotopologues a walk would sum (down to 10^-7
+// of the most probable): over a reset generator, and over a new one for the
+// nine in turn.
 
 #include <IsoSpec++/isoSpec++.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +31,18 @@ spectra::Composition Make(std::initializer_list<std::pair<const char*, double>> 
 
 void CoarsePattern(benchmark::State& state, const spectra::Composition& molecule) {
   const spectra::PatternRequest request;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spectra::IsotopePattern(molecule, request));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The peaks an instrument of resolving power 60000 shows: the isotopologues
+// walked until the coarse pattern vouches for each peak, and their profile.
+void ResolvedPattern(benchmark::State& state, const spectra::Composition& molecule) {
+  spectra::PatternRequest request;
+  request.fine = true;
+  request.resolution = 60000.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(spectra::IsotopePattern(molecule, request));
   }
@@ -66,7 +80,7 @@ struct IsoInput {
 
   explicit IsoInput(const spectra::Composition& molecule) {
     std::string error;
-    spectra::PatternInput(molecule, elements, error);
+    spectra::PatternInput(molecule, chem::kDefaultAbundances, elements, error);
     for (const spectra::PatternElement& element : elements) {
       isotopes.push_back(static_cast<int>(element.fractions.size()));
       counts.push_back(element.count);
@@ -93,8 +107,8 @@ double Walked(IsoSpec::IsoThresholdGenerator& generator) {
   return total;
 }
 
-// The floor of a formula met before: IsoSpec alone walking the same
-// isotopologues over a reset generator, nothing summed but their probabilities.
+// A formula met before walked by IsoSpec alone over a reset generator,
+// nothing summed but the isotopologues' probabilities.
 void IsoSpecAlone(benchmark::State& state, const spectra::Composition& molecule) {
   const IsoInput input(molecule);
   const std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator = input.Generator();
@@ -105,7 +119,7 @@ void IsoSpecAlone(benchmark::State& state, const spectra::Composition& molecule)
   state.SetItemsProcessed(state.iterations());
 }
 
-// The floor of nine formulas in turn: a new generator for each walk.
+// Nine formulas in turn walked by IsoSpec alone: a new generator for each walk.
 void IsoSpecAloneInTurn(benchmark::State& state) {
   std::vector<IsoInput> inputs;
   for (const spectra::Composition& molecule : Rotation()) {
@@ -143,6 +157,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Floor/C10H13NO2", IsoSpecAlone, c10);
   benchmark::RegisterBenchmark("Floor/C8H10N4O2", IsoSpecAlone, caffeine);
   benchmark::RegisterBenchmark("IsotopePattern/C10H9-17NO2_in_turn", CoarsePatternInTurn);
+  benchmark::RegisterBenchmark("IsotopePattern/C8H10N4O2_at_60000", ResolvedPattern, caffeine);
   benchmark::RegisterBenchmark("Floor/C10H9-17NO2_in_turn", IsoSpecAloneInTurn);
   benchmark::RegisterBenchmark("MonoisotopicMz/C10H13NO2_M+H", ProtonatedMass, c10);
   benchmark::Initialize(&argc, argv);

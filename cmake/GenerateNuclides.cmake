@@ -1,16 +1,17 @@
 # SPDX-License-Identifier: MIT
-# Turns the nuclide masses and the isotopic compositions into C++ data:
-#   cmake -DMASSES=nuclide-masses.tsv -DCOMPOSITIONS=isotopic-compositions.tsv
+# Turns the nuclide masses and the sets of isotopic compositions into C++ data:
+#   cmake -DMASSES=nuclide-masses.tsv
+#         "-DCOMPOSITIONS=kTableA=compositions-a.tsv;kTableB=compositions-b.tsv"
 #         -DOUTPUT=nuclides.inc -P GenerateNuclides.cmake
 # The output defines
 #   constexpr ListedNuclide kListedNuclides[] {Z, A, symbol, mass, uncertainty}, by Z then A;
-#   constexpr ListedIsotope kListedIsotopes[] {index into kListedNuclides, fraction, uncertainty};
+#   per set of compositions, in the order given,
+#   constexpr ListedIsotope kTableA[] {index into kListedNuclides, fraction, uncertainty};
 #   constexpr double kListedElectronMass, kListedElectronMassUncertainty
 # (the electron's mass from the masses file's header, "... is 5.485799090441(97)E-4");
 # the including file provides the two struct types. Every number is the file's own decimal
 # text as a literal, rounded once by the compiler. A malformed or unreadable file stops with
-# file:line and what is wrong; nothing is written then. Sums of fractions are checked by the
-# including file, since CMake has no floating-point arithmetic.
+# file:line and what is wrong; nothing is written then.
 cmake_minimum_required(VERSION 3.25)
 
 set(kMassesHeader "Z\tsymbol\tA\tmass\tuncertainty")
@@ -113,6 +114,13 @@ macro(split_entry file entry)
   endif()
 endmacro()
 
+# Fails unless the entry just split follows previous_z and previous_a in order of Z, then A.
+macro(check_order file)
+  if(z LESS previous_z OR (z EQUAL previous_z AND NOT a GREATER previous_a))
+    fail("${file}" ${line_number} "${symbol}-${a} does not follow Z ${previous_z}, A ${previous_a}: the lines must be in order of Z, then A")
+  endif()
+endmacro()
+
 # The masses: Z and A strictly increasing, one symbol per Z.
 read_table("${MASSES}" "${kMassesHeader}")
 set(previous_z 0)
@@ -121,9 +129,7 @@ set(index 0)
 set(nuclides "")
 foreach(entry IN LISTS data_lines)
   split_entry("${MASSES}" "${entry}")
-  if(z LESS previous_z OR (z EQUAL previous_z AND NOT a GREATER previous_a))
-    fail("${MASSES}" ${line_number} "${symbol}-${a} does not follow Z ${previous_z}, A ${previous_a}: the lines must be in order of Z, then A")
-  endif()
+  check_order("${MASSES}")
   if(z EQUAL previous_z AND NOT symbol STREQUAL previous_symbol)
     fail("${MASSES}" ${line_number} "symbol ${symbol} differs from ${previous_symbol} of the same atomic number ${z}")
   endif()
@@ -159,38 +165,96 @@ string(LENGTH "${CMAKE_MATCH_2}" electron_places)
 math(EXPR electron_exponent "${CMAKE_MATCH_4} - ${electron_places}")
 set(electron_uncertainty "${CMAKE_MATCH_3}E${electron_exponent}")
 
-# The compositions: each isotope a nuclide of the masses file, in the same order.
-read_table("${COMPOSITIONS}" "${kCompositionsHeader}")
-set(previous_z 0)
-set(previous_a 0)
-set(isotopes "")
-foreach(entry IN LISTS data_lines)
-  split_entry("${COMPOSITIONS}" "${entry}")
-  if(z LESS previous_z OR (z EQUAL previous_z AND NOT a GREATER previous_a))
-    fail("${COMPOSITIONS}" ${line_number} "${symbol}-${a} does not follow Z ${previous_z}, A ${previous_a}: the lines must be in order of Z, then A")
+# A fraction's text ("0.99984426", "1") in whole 1e-12, for the sums: CMake has
+# integers only; digits beyond the twelfth place are dropped, far below the check.
+function(fraction_in_picos text out)
+  string(REGEX MATCH "^([01])(\\.([0-9]*))?$" matched "${text}")
+  set(whole "${CMAKE_MATCH_1}")
+  set(places "${CMAKE_MATCH_3}000000000000")
+  string(SUBSTRING "${places}" 0 12 places)
+  string(REGEX REPLACE "^0+" "" places "${places}")
+  if(places STREQUAL "")
+    set(places 0)
   endif()
-  if(DEFINED z_of_${symbol} AND NOT z EQUAL z_of_${symbol})
-    fail("${COMPOSITIONS}" ${line_number} "atomic number ${z} of ${symbol} differs from ${z_of_${symbol}} in ${MASSES}")
+  math(EXPR picos "${whole} * 1000000000000 + ${places}")
+  set(${out} ${picos} PARENT_SCOPE)
+endfunction()
+
+# Fails unless an element's fractions, `picos` in whole 1e-12, add up to 1 within 0.001:
+# a larger gap is a line lost or mistyped.
+function(check_sum file line_number symbol picos)
+  math(EXPR gap "${picos} - 1000000000000")
+  if(gap GREATER 1000000000 OR gap LESS -1000000000)
+    math(EXPR whole "${picos} / 1000000000000")
+    math(EXPR rest "${picos} % 1000000000000 + 1000000000000")
+    string(SUBSTRING "${rest}" 1 12 rest)
+    string(REGEX REPLACE "0+$" "" rest "${rest}")
+    if(NOT rest STREQUAL "")
+      string(PREPEND rest ".")
+    endif()
+    fail("${file}" ${line_number} "the fractions of ${symbol} add up to ${whole}${rest}, not 1 within 0.001")
   endif()
-  if(NOT DEFINED index_${symbol}_${a})
-    fail("${COMPOSITIONS}" ${line_number} "${symbol}-${a} (Z ${z}) is not a nuclide of ${MASSES}")
+endfunction()
+
+# One set of compositions into the caller's `isotopes`: each isotope a nuclide of the
+# masses file, in the same order; each fraction from 0 to 1; each element's sum 1.
+function(read_compositions file)
+  read_table("${file}" "${kCompositionsHeader}")
+  set(previous_z 0)
+  set(previous_a 0)
+  set(sum 0)
+  set(result "")
+  foreach(entry IN LISTS data_lines)
+    split_entry("${file}" "${entry}")
+    check_order("${file}")
+    if(DEFINED z_of_${symbol} AND NOT z EQUAL z_of_${symbol})
+      fail("${file}" ${line_number} "atomic number ${z} of ${symbol} differs from ${z_of_${symbol}} in ${MASSES}")
+    endif()
+    if(NOT DEFINED index_${symbol}_${a})
+      fail("${file}" ${line_number} "${symbol}-${a} (Z ${z}) is not a nuclide of ${MASSES}")
+    endif()
+    if(NOT value MATCHES "^(0(\\.[0-9]+)?|1(\\.0+)?)$")
+      fail("${file}" ${line_number} "fraction '${value}' is not a decimal from 0 to 1")
+    endif()
+    if(NOT z EQUAL previous_z AND previous_z GREATER 0)
+      check_sum("${file}" ${previous_line} ${previous_symbol} ${sum})
+      set(sum 0)
+    endif()
+    fraction_in_picos("${value}" picos)
+    math(EXPR sum "${sum} + ${picos}")
+    floating_literal("${value}" fraction_literal)
+    floating_literal("${uncertainty}" uncertainty_literal)
+    string(APPEND result "    {${index_${symbol}_${a}}, ${fraction_literal}, ${uncertainty_literal}},  // ${symbol}-${a}\n")
+    set(previous_z ${z})
+    set(previous_a ${a})
+    set(previous_symbol ${symbol})
+    set(previous_line ${line_number})
+  endforeach()
+  check_sum("${file}" ${previous_line} ${previous_symbol} ${sum})
+  set(isotopes "${result}" PARENT_SCOPE)
+endfunction()
+
+# Each set: "kTable=file".
+set(tables "")
+set(sources "")
+foreach(set_entry IN LISTS COMPOSITIONS)
+  if(NOT set_entry MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$")
+    message(FATAL_ERROR "GenerateNuclides.cmake: '${set_entry}' in COMPOSITIONS is not kTable=file")
   endif()
-  if(NOT value MATCHES "^(0(\\.[0-9]+)?|1(\\.0+)?)$")
-    fail("${COMPOSITIONS}" ${line_number} "fraction '${value}' is not a decimal from 0 to 1")
-  endif()
-  floating_literal("${value}" fraction_literal)
-  floating_literal("${uncertainty}" uncertainty_literal)
-  string(APPEND isotopes "    {${index_${symbol}_${a}}, ${fraction_literal}, ${uncertainty_literal}},  // ${symbol}-${a}\n")
-  set(previous_z ${z})
-  set(previous_a ${a})
+  set(table "${CMAKE_MATCH_1}")
+  set(file "${CMAKE_MATCH_2}")
+  read_compositions("${file}")
+  string(APPEND tables "constexpr ListedIsotope ${table}[] = {\n${isotopes}};\n")
+  get_filename_component(name "${file}" NAME)
+  list(APPEND sources "${name}")
 endforeach()
+list(JOIN sources ", " sources)
 
 get_filename_component(masses_name "${MASSES}" NAME)
-get_filename_component(compositions_name "${COMPOSITIONS}" NAME)
 file(WRITE "${OUTPUT}"
-  "// Generated from ${masses_name} and ${compositions_name} by GenerateNuclides.cmake;\n"
+  "// Generated from ${masses_name}, ${sources} by GenerateNuclides.cmake;\n"
   "// edit the data files, not this one.\n"
   "constexpr ListedNuclide kListedNuclides[] = {\n${nuclides}};\n"
-  "constexpr ListedIsotope kListedIsotopes[] = {\n${isotopes}};\n"
+  "${tables}"
   "constexpr double kListedElectronMass = ${electron_mass};\n"
   "constexpr double kListedElectronMassUncertainty = ${electron_uncertainty};\n")

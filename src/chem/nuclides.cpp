@@ -26,9 +26,11 @@ struct ListedIsotope {
   double uncertainty;
 };
 
-// kListedNuclides, kListedIsotopes and the electron's mass, generated at build
-// time from data/nuclide-masses-ame2020.tsv and
-// data/isotopic-compositions-ciaaw-2013.tsv.
+// kListedNuclides, kRepresentative2009Isotopes, kBest2013Isotopes and the
+// electron's mass, generated at build time from data/nuclide-masses-ame2020.tsv,
+// data/isotopic-compositions-representative-2009.tsv and
+// data/isotopic-compositions-ciaaw-2013.tsv. The generator checks that each
+// element's fractions add up to 1.
 #include "chem/nuclides.inc"
 
 static_assert(kListedElectronMass == kElectronMass, "kElectronMass is not the data file's value");
@@ -36,7 +38,6 @@ static_assert(kListedElectronMassUncertainty == kElectronMassUncertainty,
               "kElectronMassUncertainty is not the data file's value");
 
 constexpr std::size_t kNuclideCount = std::size(kListedNuclides);
-constexpr std::size_t kIsotopeCount = std::size(kListedIsotopes);
 constexpr std::size_t kElementCount = 118;
 
 // The elements' first and one-past-last places in a table sorted by Z.
@@ -44,11 +45,11 @@ struct Range {
   std::size_t begin = 0;
   std::size_t end = 0;
 };
+using Ranges = std::array<Range, kElementCount + 1>;
 
 template <typename AtomicNumberOf>
-constexpr std::array<Range, kElementCount + 1> RangesByElement(std::size_t count,
-                                                               AtomicNumberOf atomicNumberOf) {
-  std::array<Range, kElementCount + 1> ranges{};
+constexpr Ranges RangesByElement(std::size_t count, AtomicNumberOf atomicNumberOf) {
+  Ranges ranges{};
   for (std::size_t i = 0; i < count; ++i) {
     Range& range = ranges[static_cast<std::size_t>(atomicNumberOf(i))];
     if (range.end == 0) {
@@ -59,50 +60,54 @@ constexpr std::array<Range, kElementCount + 1> RangesByElement(std::size_t count
   return ranges;
 }
 
+template <std::size_t kCount>
+constexpr Ranges IsotopeRanges(const ListedIsotope (&isotopes)[kCount]) {
+  return RangesByElement(kCount, [&isotopes](std::size_t i) {
+    return kListedNuclides[isotopes[i].nuclide].atomicNumber;
+  });
+}
+
 constexpr auto kNuclideRanges =
     RangesByElement(kNuclideCount, [](std::size_t i) { return kListedNuclides[i].atomicNumber; });
-constexpr auto kIsotopeRanges = RangesByElement(kIsotopeCount, [](std::size_t i) {
-  return kListedNuclides[kListedIsotopes[i].nuclide].atomicNumber;
-});
 
-// Each element's fractions add up to 1 within the file's rounding; a larger
-// gap is a line lost or mistyped.
-constexpr bool FractionsAddUpToOne() {
-  for (const Range& range : kIsotopeRanges) {
-    if (range.end == 0) {
-      continue;
-    }
-    double sum = 0.0;
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-      sum += kListedIsotopes[i].fraction;
-    }
-    if (sum < 0.999 || sum > 1.001) {
-      return false;
-    }
+constexpr Ranges kRepresentative2009Ranges = IsotopeRanges(kRepresentative2009Isotopes);
+constexpr Ranges kBest2013Ranges = IsotopeRanges(kBest2013Isotopes);
+
+constexpr Abundances kAllAbundances[] = {Abundances::kRepresentative2009, Abundances::kBest2013};
+static_assert(kAllAbundances[0] == kDefaultAbundances, "the default set comes first");
+
+using NuclideTable = std::array<Nuclide, kNuclideCount>;
+
+template <std::size_t kCount>
+std::array<IsotopeFraction, kCount> IsotopeTable(const ListedIsotope (&listed)[kCount],
+                                                 const NuclideTable& nuclides) {
+  std::array<IsotopeFraction, kCount> isotopes{};
+  for (std::size_t i = 0; i < kCount; ++i) {
+    isotopes[i] = {&nuclides[listed[i].nuclide], listed[i].fraction, listed[i].uncertainty};
   }
-  return true;
+  return isotopes;
 }
-static_assert(FractionsAddUpToOne(), "an element's isotopic fractions do not add up to 1");
 
 struct Tables {
-  std::array<Nuclide, kNuclideCount> nuclides;
-  std::array<IsotopeFraction, kIsotopeCount> isotopes;
+  Tables()
+      : representative2009(IsotopeTable(kRepresentative2009Isotopes, nuclides)),
+        best2013(IsotopeTable(kBest2013Isotopes, nuclides)) {}
+
+  NuclideTable nuclides = [] {
+    NuclideTable table{};
+    for (std::size_t i = 0; i < kNuclideCount; ++i) {
+      const ListedNuclide& listed = kListedNuclides[i];
+      table[i] = {listed.atomicNumber, listed.massNumber, listed.symbol, listed.mass,
+                  listed.uncertainty};
+    }
+    return table;
+  }();
+  std::array<IsotopeFraction, std::size(kRepresentative2009Isotopes)> representative2009;
+  std::array<IsotopeFraction, std::size(kBest2013Isotopes)> best2013;
 };
 
 const Tables& BuiltTables() {
-  static const Tables tables = [] {
-    Tables built{};
-    for (std::size_t i = 0; i < kNuclideCount; ++i) {
-      const ListedNuclide& listed = kListedNuclides[i];
-      built.nuclides[i] = {listed.atomicNumber, listed.massNumber, listed.symbol, listed.mass,
-                           listed.uncertainty};
-    }
-    for (std::size_t i = 0; i < kIsotopeCount; ++i) {
-      const ListedIsotope& listed = kListedIsotopes[i];
-      built.isotopes[i] = {&built.nuclides[listed.nuclide], listed.fraction, listed.uncertainty};
-    }
-    return built;
-  }();
+  static const Tables tables;
   return tables;
 }
 
@@ -133,10 +138,38 @@ const Nuclide* FindNuclide(std::string_view symbol, std::int16_t massNumber) {
   return found != last && found->massNumber == massNumber ? found : nullptr;
 }
 
-std::span<const IsotopeFraction> IsotopicComposition(std::string_view symbol) {
-  const Range& range = kIsotopeRanges[static_cast<std::size_t>(AtomicNumberOf(symbol))];
-  return std::span<const IsotopeFraction>(BuiltTables().isotopes)
-      .subspan(range.begin, range.end - range.begin);
+std::string_view AbundancesId(Abundances abundances) {
+  return abundances == Abundances::kBest2013 ? "best-2013" : "representative-2009";
+}
+
+std::string_view AbundancesName(Abundances abundances) {
+  return abundances == Abundances::kBest2013 ? "CIAAW 2013 best measurement"
+                                             : "IUPAC 2009 representative";
+}
+
+std::span<const Abundances> AllAbundances() {
+  return kAllAbundances;
+}
+
+std::optional<Abundances> FindAbundances(std::string_view id) {
+  for (Abundances abundances : kAllAbundances) {
+    if (AbundancesId(abundances) == id) {
+      return abundances;
+    }
+  }
+  return std::nullopt;
+}
+
+std::span<const IsotopeFraction> IsotopicComposition(std::string_view symbol,
+                                                     Abundances abundances) {
+  const auto z = static_cast<std::size_t>(AtomicNumberOf(symbol));
+  const Tables& tables = BuiltTables();
+  const auto slice = [z](std::span<const IsotopeFraction> isotopes, const Ranges& ranges) {
+    return isotopes.subspan(ranges[z].begin, ranges[z].end - ranges[z].begin);
+  };
+  return abundances == Abundances::kBest2013
+             ? slice(tables.best2013, kBest2013Ranges)
+             : slice(tables.representative2009, kRepresentative2009Ranges);
 }
 
 }  // namespace chem

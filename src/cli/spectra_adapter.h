@@ -10,10 +10,6 @@
 
 namespace cli {
 
-// The atoms of a parsed formula (its groups and residues expanded by the
-// parser) and its charge, as the spectra layer counts them.
-void CompositionOf(const chem::ParsedFormula& parsed, spectra::Composition& composition);
-
 // An adduct of --ion with the formulas of its terms read by the formula
 // parser. False, with `error` naming the adduct and the column, when it
 // cannot be read.

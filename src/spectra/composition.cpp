@@ -119,6 +119,14 @@ bool Composition::HasNegativeCount() const {
                      [](const Constituent& c) { return c.count < 0.0; });
 }
 
+void CompositionOf(const chem::ParsedFormula& parsed, Composition& composition) {
+  composition.constituents.clear();
+  for (const chem::FormulaRow& row : parsed.rows) {
+    composition.Add(row.symbol.substr(0, row.symbol.find(' ')), row.massNumber, row.count());
+  }
+  composition.charge = parsed.charge;
+}
+
 std::string HillFormula(const Composition& composition) {
   const bool hasCarbon = composition.ElementCount("C") > 0.0;
   // Sorted by pointer into the constituents; a small formula needs no allocation.

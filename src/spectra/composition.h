@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/formula.h"
+
 namespace spectra {
 
 // One kind of atom of a formula: a natural element (massNumber 0) or one nuclide.
@@ -28,6 +30,10 @@ struct Composition {
   double ElementCount(std::string_view symbol) const;
   bool HasNegativeCount() const;
 };
+
+// The atoms of a parsed formula (its groups and residues expanded by the
+// parser) and its charge.
+void CompositionOf(const chem::ParsedFormula& parsed, Composition& composition);
 
 // The formula in Hill order: C, then H, then the other symbols alphabetically;
 // without carbon every symbol alphabetically. A nuclide follows its element,

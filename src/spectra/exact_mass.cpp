@@ -2,6 +2,7 @@
 #include "spectra/exact_mass.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,6 +43,31 @@ void AddShare(Shares& shares, const chem::Nuclide* nuclide, double count) {
 
 }  // namespace
 
+double ElectronCount(const Composition& composition) {
+  double electrons = -static_cast<double>(composition.charge);
+  for (const Constituent& constituent : composition.constituents) {
+    electrons += AtomicNumberOf(constituent.symbol) * constituent.count;
+  }
+  return electrons;
+}
+
+std::string TooManyChargesText(std::int32_t charge, double electrons) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, electrons);
+  return "a charge of " + std::to_string(charge) + "+ is more than the " +
+         std::string(buffer, written.ptr) + (electrons == 1.0 ? " electron" : " electrons") +
+         " of its atoms";
+}
+
+bool HoldsItsCharge(const Composition& composition, std::string& error) {
+  const double electrons = ElectronCount(composition);
+  if (!(electrons < 0.0)) {
+    return true;
+  }
+  error = TooManyChargesText(composition.charge, electrons + composition.charge);
+  return false;
+}
+
 ExactMass MonoisotopicMass(const Composition& composition) {
   ExactMass result;
   if (composition.constituents.size() > kMaxShares) {
@@ -49,6 +75,7 @@ ExactMass MonoisotopicMass(const Composition& composition) {
     return result;
   }
   Shares shares;
+  double held = 0.0;  // the electrons of the atoms
   for (const Constituent& constituent : composition.constituents) {
     const chem::Nuclide* nuclide =
         RepresentativeNuclide(constituent.symbol, constituent.massNumber, result.error);
@@ -57,7 +84,13 @@ ExactMass MonoisotopicMass(const Composition& composition) {
     }
     result.mass += constituent.count * nuclide->mass;
     result.nominal += constituent.count * nuclide->massNumber;
+    held += constituent.count * nuclide->atomicNumber;
     AddShare(shares, nuclide, constituent.count);
+  }
+  if (held < composition.charge) {
+    result = ExactMass{};
+    result.error = TooManyChargesText(composition.charge, held);
+    return result;
   }
   const double electrons = composition.charge;
   result.mass -= electrons * chem::kElectronMass;
@@ -73,6 +106,14 @@ ExactMass MonoisotopicMass(const Composition& composition) {
 MassToCharge MassToChargeOf(const ExactMass& mass, std::int32_t charge) {
   const double divisor = charge == 0 ? 1.0 : std::abs(static_cast<double>(charge));
   return {mass.mass / divisor, static_cast<float>(mass.uncertainty / divisor)};
+}
+
+MzError CompareMz(double calculated, double found, double tolerancePpm) {
+  MzError error;
+  error.milliDalton = (found - calculated) * 1e3;
+  error.ppm = (found - calculated) / calculated * 1e6;
+  error.withinTolerance = std::fabs(std::round(error.ppm * 100.0) / 100.0) <= tolerancePpm + 1e-9;
+  return error;
 }
 
 }  // namespace spectra

@@ -19,55 +19,85 @@ std::size_t SlotOf(std::string_view symbol) {
   return second == 27 ? kSymbolSlots : static_cast<std::size_t>(symbol[0] - 'A') * 27 + second;
 }
 
+// A value for each element by the slot of its symbol, from its first
+// nuclide; an element whose value is Value{} is asked again at each nuclide.
+template <typename Value, typename ValueOf>
+std::array<Value, kSymbolSlots> BySymbol(ValueOf valueOf) {
+  std::array<Value, kSymbolSlots> slots{};
+  for (const chem::Nuclide& nuclide : chem::Nuclides()) {
+    const std::size_t slot = SlotOf(nuclide.symbol);
+    if (slot != kSymbolSlots && slots[slot] == Value{}) {
+      slots[slot] = valueOf(nuclide);
+    }
+  }
+  return slots;
+}
+
 // The most abundant isotope of each element, by the slot of its symbol: read
 // once from the compositions, so that a batch of formulas looks each up at once.
 const chem::Nuclide* MostAbundant(std::string_view symbol) {
-  static const std::array<const chem::Nuclide*, kSymbolSlots> table = [] {
-    std::array<const chem::Nuclide*, kSymbolSlots> slots{};
-    for (const chem::Nuclide& nuclide : chem::Nuclides()) {
-      const std::size_t slot = SlotOf(nuclide.symbol);
-      if (slot == kSymbolSlots || slots[slot] != nullptr) {
-        continue;
+  static const auto table = BySymbol<const chem::Nuclide*>([](const chem::Nuclide& nuclide) {
+    const chem::IsotopeFraction* best = nullptr;
+    for (const chem::IsotopeFraction& isotope :
+         chem::IsotopicComposition(nuclide.symbol, chem::kDefaultAbundances)) {
+      if (best == nullptr || isotope.fraction > best->fraction) {
+        best = &isotope;
       }
-      const chem::IsotopeFraction* best = nullptr;
-      for (const chem::IsotopeFraction& isotope : chem::IsotopicComposition(nuclide.symbol)) {
-        if (best == nullptr || isotope.fraction > best->fraction) {
-          best = &isotope;
-        }
-      }
-      slots[slot] = best != nullptr ? best->nuclide : nullptr;
     }
-    return slots;
-  }();
+    return best != nullptr ? best->nuclide : nullptr;
+  });
   const std::size_t slot = SlotOf(symbol);
   return slot == kSymbolSlots ? nullptr : table[slot];
 }
 
+using NaturalElements = std::array<NaturalElement, kSymbolSlots>;
+
+NaturalElements NaturalElementsOf(chem::Abundances abundances) {
+  NaturalElements slots{};
+  for (const chem::Nuclide& nuclide : chem::Nuclides()) {
+    const std::size_t slot = SlotOf(nuclide.symbol);
+    if (slot == kSymbolSlots || !slots[slot].fractions.empty()) {
+      continue;
+    }
+    for (const NormalisedIsotope& isotope : NaturalIsotopes(nuclide.symbol, abundances)) {
+      slots[slot].massNumbers.push_back(isotope.nuclide->massNumber);
+      slots[slot].masses.push_back(isotope.nuclide->mass);
+      slots[slot].fractions.push_back(isotope.fraction);
+      slots[slot].uncertainties.push_back(isotope.uncertainty);
+    }
+  }
+  return slots;
+}
+
+// Each set's table, built on its first use.
+const NaturalElements& ElementsOf(chem::Abundances abundances) {
+  if (abundances == chem::Abundances::kBest2013) {
+    static const NaturalElements best = NaturalElementsOf(abundances);
+    return best;
+  }
+  static const NaturalElements representative = NaturalElementsOf(abundances);
+  return representative;
+}
+
 }  // namespace
 
-const NaturalElement* NaturalElementOf(std::string_view symbol) {
-  static const std::array<NaturalElement, kSymbolSlots> table = [] {
-    std::array<NaturalElement, kSymbolSlots> slots{};
-    for (const chem::Nuclide& nuclide : chem::Nuclides()) {
-      const std::size_t slot = SlotOf(nuclide.symbol);
-      if (slot == kSymbolSlots || !slots[slot].fractions.empty()) {
-        continue;
-      }
-      for (const NormalisedIsotope& isotope : NaturalIsotopes(nuclide.symbol)) {
-        slots[slot].massNumbers.push_back(isotope.nuclide->massNumber);
-        slots[slot].masses.push_back(isotope.nuclide->mass);
-        slots[slot].fractions.push_back(isotope.fraction);
-        slots[slot].uncertainties.push_back(isotope.uncertainty);
-      }
-    }
-    return slots;
-  }();
+std::int16_t AtomicNumberOf(std::string_view symbol) {
+  static const auto table =
+      BySymbol<std::int16_t>([](const chem::Nuclide& nuclide) { return nuclide.atomicNumber; });
+  const std::size_t slot = SlotOf(symbol);
+  return slot == kSymbolSlots ? 0 : table[slot];
+}
+
+const NaturalElement* NaturalElementOf(std::string_view symbol, chem::Abundances abundances) {
+  const NaturalElements& table = ElementsOf(abundances);
   const std::size_t slot = SlotOf(symbol);
   return slot == kSymbolSlots || table[slot].fractions.empty() ? nullptr : &table[slot];
 }
 
-std::vector<NormalisedIsotope> NaturalIsotopes(std::string_view symbol) {
-  const std::span<const chem::IsotopeFraction> listed = chem::IsotopicComposition(symbol);
+std::vector<NormalisedIsotope> NaturalIsotopes(std::string_view symbol,
+                                               chem::Abundances abundances) {
+  const std::span<const chem::IsotopeFraction> listed =
+      chem::IsotopicComposition(symbol, abundances);
   double sum = 0.0;
   for (const chem::IsotopeFraction& isotope : listed) {
     sum += isotope.fraction;

@@ -12,77 +12,37 @@
 #include <numeric>
 
 #include "chem/nuclides.h"
+#include "spectra/coarse_pattern.h"
+#include "spectra/exact_mass.h"
 #include "spectra/isotope_data.h"
+#include "spectra/pattern_sums.h"
+#include "spectra/resolved_peaks.h"
 
 namespace spectra {
 namespace {
 
-// More atoms of one kind than this would make IsoSpec's tables too large to be of use.
+// More atoms of one kind than this would make the tables too large to be of use.
 constexpr double kMaxAtomsPerElement = 1.0e6;
-// The most combinations of one element's isotopes that IsoSpec may tabulate
-// (some 60 bytes each); Sn20 needs about 1.7 million at the default threshold.
-constexpr double kMaxElementCombinations = 1.0e7;
-// The most isotopologues the fine structure keeps (about 100 bytes each).
-constexpr std::int64_t kMaxKeptIsotopologues = 2'000'000;
-// Isotopologues below this share of the threshold are left out of summed peaks.
-constexpr double kSummedPeakMargin = 1.0e-3;
-
-// One fraction that the uncertainty is propagated from: isotope `isotope` of
-// constituent `element`. Varying it by d, with the element's other fractions
-// scaled by (1 - p - d) / (1 - p), changes ln P of an isotopologue with k atoms
-// of that isotope, of n atoms of the element, by (k / (p (1 - p)) - n / (1 - p)) d.
-struct Variable {
-  std::size_t flatIsotope;  // index among all isotopes, as in a configuration signature
-  double slope;             // 1 / (p (1 - p))
-  double offset;            // -n / (1 - p)
-  double uncertainty;
-};
-
-// One constituent as the builder reads it: arrays owned elsewhere.
-struct ElementView {
-  int count = 0;
-  std::size_t isotopes = 0;
-  const std::int16_t* massNumbers = nullptr;
-  const double* masses = nullptr;
-  const double* fractions = nullptr;
-  const double* uncertainties = nullptr;
-};
+// The most combinations of the elements' isotopes that IsoSpec may tabulate
+// for a walk (some 60 bytes each).
+constexpr double kMaxCombinations = 1.0e6;
+// The most fine-structure fractions, or resolved peaks, kept on top of the
+// tables: each isotopologue takes its sums and one per varied isotope.
+constexpr double kMaxKeptBytes = 8.0e7;
+// The coarse pattern cuts tails below this share of the threshold.
+constexpr double kCoarseFloor = 1.0e-12;
+// The walk for resolved peaks starts at this share of the threshold and
+// goes deeper by kDeeper until each shown peak misses at most kIncomplete of
+// itself.
+constexpr double kFirstCut = 1.0e-3;
+constexpr double kDeeper = 1.0e-2;
+constexpr double kIncomplete = 3.0e-7;
+constexpr double kDeepestCut = 1.0e-30;
 
 ElementView ViewOf(const PatternElement& element) {
   return {element.count,         element.fractions.size(), element.massNumbers.data(),
           element.masses.data(), element.fractions.data(), element.uncertainties.data()};
 }
-
-std::vector<Variable> VariablesOf(const std::vector<ElementView>& elements) {
-  std::vector<Variable> variables;
-  std::size_t flat = 0;
-  for (const ElementView& element : elements) {
-    const std::size_t isotopes = element.isotopes;
-    // Two isotopes are one variable; one isotope is none.
-    const std::size_t varied = isotopes == 2 ? 1 : (isotopes == 1 ? 0 : isotopes);
-    for (std::size_t i = 0; i < varied; ++i) {
-      const double p = element.fractions[i];
-      double u = element.uncertainties[i];
-      if (isotopes == 2) {
-        u = std::max(u, element.uncertainties[1]);
-      }
-      if (u > 0.0 && p > 0.0 && p < 1.0) {
-        variables.push_back({flat + i, 1.0 / (p * (1.0 - p)), -element.count / (1.0 - p), u});
-      }
-    }
-    flat += isotopes;
-  }
-  return variables;
-}
-
-// Sums over the isotopologues of one peak: probability, probability times
-// mass, and probability times the atoms of each variable's isotope.
-struct PeakSums {
-  double nominal = 0.0;
-  double probability = 0.0;
-  double weightedMass = 0.0;
-  std::size_t slot = 0;  // where its weighted atoms start in the builder's store
-};
 
 // An upper estimate of how many combinations of one element's isotopes lie
 // above `threshold` relative to the most likely one, which IsoSpec tabulates
@@ -98,10 +58,10 @@ double EstimatedCombinations(const ElementView& element, double threshold) {
   const auto dimensions = static_cast<double>(element.isotopes - 1);
   const double n = element.count;
   double all = 1.0;
-  for (std::size_t k = 1; k < element.isotopes && all <= kMaxElementCombinations; ++k) {
+  for (std::size_t k = 1; k < element.isotopes && all <= kMaxCombinations; ++k) {
     all = all * (n + static_cast<double>(k)) / static_cast<double>(k);
   }
-  if (all <= kMaxElementCombinations) {
+  if (all <= kMaxCombinations) {
     return all;
   }
   const double radius = std::sqrt(2.0 * std::log(1.0 / threshold));
@@ -170,17 +130,6 @@ class GeneratorCache {
     std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator;
   };
 
-  static void KeyOf(const std::vector<ElementView>& elements, double threshold,
-                    std::vector<double>& key) {
-    key.assign(1, threshold);
-    for (const ElementView& element : elements) {
-      key.push_back(element.count);
-      key.push_back(static_cast<double>(element.isotopes));
-      key.insert(key.end(), element.masses, element.masses + element.isotopes);
-      key.insert(key.end(), element.fractions, element.fractions + element.isotopes);
-    }
-  }
-
   static IsoSpec::Iso MakeIso(const std::vector<ElementView>& elements) {
     std::vector<int> isotopeNumbers;
     std::vector<int> atomCounts;
@@ -220,62 +169,75 @@ class PatternBuilder {
       massNumbers_.insert(massNumbers_.end(), element.massNumbers,
                           element.massNumbers + element.isotopes);
     }
-    isotopeCount_ = massNumbers_.size();
   }
 
   Pattern Build() {
-    const bool separate = request_.fine && !(request_.resolution > 0.0);
     const double threshold = request_.thresholdPercent / 100.0;
-    const double walked = separate ? threshold : threshold * kSummedPeakMargin;
-    double combinations = 0.0;
-    for (const ElementView& element : elements_) {
-      const double estimated = EstimatedCombinations(element, walked);
-      if (estimated > kMaxElementCombinations) {
-        Pattern refused;
-        refused.error =
-            "the isotopes of one element make more than 10 million combinations above the "
-            "threshold; raise --threshold";
+    Pattern refused;
+    SummedPeaks sums;
+    if (!request_.fine) {
+      if (!CoarseSums(elements_, variables_, threshold * kCoarseFloor, sums, refused.error)) {
         return refused;
       }
-      combinations += estimated;
+    } else if (!(request_.resolution > 0.0)) {
+      if (!Walk(threshold, sums, refused.error)) {
+        return refused;
+      }
+    } else if (!Resolved(threshold, sums, refused.error)) {
+      return refused;
     }
-    GeneratorCache& generators = ThreadGenerators();
-    const bool keep = combinations <= GeneratorCache::kMaxKeptCombinations;
-    Pattern pattern = Walk(generators.Start(elements_, walked, keep), separate, threshold);
-    generators.Release();
-    return pattern;
+    return PatternOfSums(sums, variables_, charge_, threshold);
   }
 
  private:
-  Pattern Walk(IsoSpec::IsoThresholdGenerator& generator, bool separate, double threshold) {
-    std::vector<int> signature(isotopeCount_);
-    std::vector<PeakSums> peaks;
-    // The fine structure keeps every isotopologue until the end; the coarse
-    // pattern only its sums per nominal mass.
-    const std::int64_t limit = request_.fine
-                                   ? std::min(request_.isotopologueLimit, kMaxKeptIsotopologues)
-                                   : request_.isotopologueLimit;
-    std::int64_t visited = 0;
+  // The isotopologues the walks may keep: the request's limit, within the
+  // memory that their sums take.
+  std::int64_t KeptLimit() const {
+    const double bytes = sizeof(PeakSums) + sizeof(double) * (variables_.size() + 2.0);
+    return std::min(request_.isotopologueLimit, static_cast<std::int64_t>(kMaxKeptBytes / bytes));
+  }
+
+  // Each isotopologue above `cut` of the most probable one as a peak of its
+  // own, in IsoSpec's order; false, with `error`, beyond the limits.
+  bool Walk(double cut, SummedPeaks& walked, std::string& error) {
+    double combinations = 0.0;
+    for (const ElementView& element : elements_) {
+      combinations += EstimatedCombinations(element, cut);
+    }
+    if (combinations > kMaxCombinations) {
+      error =
+          "the isotopes of its elements make more than a million combinations above the "
+          "threshold; raise --threshold";
+      return false;
+    }
+    GeneratorCache& generators = ThreadGenerators();
+    const bool keep = combinations <= GeneratorCache::kMaxKeptCombinations;
+    const bool walkedAll = WalkWith(generators.Start(elements_, cut, keep), walked, error);
+    generators.Release();
+    return walkedAll;
+  }
+
+  bool WalkWith(IsoSpec::IsoThresholdGenerator& generator, SummedPeaks& walked,
+                std::string& error) {
+    std::vector<int> signature(massNumbers_.size());
+    const std::size_t width = variables_.size();
+    const std::int64_t limit = KeptLimit();
+    walked.peaks.clear();
+    walked.atoms.clear();
     while (generator.advanceToNextConfiguration()) {
-      if (++visited > limit) {
-        Pattern refused;
-        refused.error = "the pattern has more than " + std::to_string(limit) +
-                        " isotopologues above the threshold; raise --threshold";
-        return refused;
+      if (static_cast<std::int64_t>(walked.peaks.size()) >= limit) {
+        error = "the pattern has more than " + std::to_string(limit) +
+                " isotopologues above the threshold; raise --threshold";
+        return false;
       }
       generator.get_conf_signature(signature.data());
-      PeakSums& sums = SumsFor(peaks, signature, separate);
       const double probability = generator.prob();
-      sums.probability += probability;
-      sums.weightedMass += probability * generator.mass();
-      for (std::size_t v = 0; v < variables_.size(); ++v) {
-        atoms_[sums.slot + v] += probability * signature[variables_[v].flatIsotope];
+      walked.peaks.push_back({NominalOf(signature), probability, probability * generator.mass()});
+      for (std::size_t v = 0; v < width; ++v) {
+        walked.atoms.push_back(probability * signature[variables_[v].flatIsotope]);
       }
     }
-    if (request_.fine && request_.resolution > 0.0) {
-      peaks = MergedWithin(std::move(peaks), request_.resolution);
-    }
-    return Finished(peaks, threshold);
+    return true;
   }
 
   // In integers, exact, as its double: a chain of integer sums is shorter
@@ -288,126 +250,129 @@ class PatternBuilder {
     return static_cast<double>(nominal);
   }
 
-  PeakSums NewSums(double nominal) {
-    PeakSums sums;
-    sums.nominal = nominal;
-    sums.slot = atoms_.size();
-    atoms_.resize(atoms_.size() + variables_.size(), 0.0);
-    return sums;
-  }
-
-  // The sums of the isotopologue's peak: its own, or the one of its nominal mass.
-  PeakSums& SumsFor(std::vector<PeakSums>& peaks, const std::vector<int>& signature,
-                    bool separate) {
-    const double nominal = NominalOf(signature);
-    if (separate) {
-      peaks.push_back(NewSums(nominal));
-      return peaks.back();
+  // The peaks at the request's resolution, walked deep enough that the
+  // coarse pattern's peaks vouch for each shown one.
+  bool Resolved(double threshold, SummedPeaks& peaks, std::string& error) {
+    SummedPeaks coarse;
+    if (!CoarseSums(elements_, variables_, threshold * kCoarseFloor, coarse, error)) {
+      return false;
     }
-    if (peaks.empty()) {
-      lowestNominal_ = nominal;
-    }
-    if (nominal < lowestNominal_) {
-      const auto shift = static_cast<std::size_t>(lowestNominal_ - nominal);
-      std::vector<PeakSums> lower;
-      for (std::size_t i = 0; i < shift; ++i) {
-        lower.push_back(NewSums(nominal + static_cast<double>(i)));
+    SummedPeaks walked;
+    for (double cut = threshold * kFirstCut;; cut *= kDeeper) {
+      std::vector<Span> spans;
+      if (!Walk(cut, walked, error) || !Merged(walked, peaks, spans, error)) {
+        return false;
       }
-      peaks.insert(peaks.begin(), std::make_move_iterator(lower.begin()),
-                   std::make_move_iterator(lower.end()));
-      lowestNominal_ = nominal;
-    }
-    const auto index = static_cast<std::size_t>(nominal - lowestNominal_);
-    while (peaks.size() <= index) {
-      peaks.push_back(NewSums(lowestNominal_ + static_cast<double>(peaks.size())));
-    }
-    return peaks[index];
-  }
-
-  void AddInto(PeakSums& into, const PeakSums& from) {
-    into.probability += from.probability;
-    into.weightedMass += from.weightedMass;
-    for (std::size_t v = 0; v < variables_.size(); ++v) {
-      atoms_[into.slot + v] += atoms_[from.slot + v];
-    }
-  }
-
-  std::vector<PeakSums> MergedWithin(std::vector<PeakSums> peaks, double resolution) {
-    std::sort(peaks.begin(), peaks.end(), [](const PeakSums& a, const PeakSums& b) {
-      return a.weightedMass / a.probability < b.weightedMass / b.probability;
-    });
-    std::vector<PeakSums> merged;
-    double previousMass = 0.0;
-    for (PeakSums& peak : peaks) {
-      const double mass = peak.weightedMass / peak.probability;
-      const double mz = MzOf(mass);
-      if (!merged.empty() && mz - MzOf(previousMass) <= MzOf(previousMass) / resolution) {
-        AddInto(merged.back(), peak);
-      } else {
-        merged.push_back(std::move(peak));
+      if (cut < kDeepestCut || Complete(coarse, walked, peaks, spans, threshold)) {
+        return true;
       }
-      previousMass = mass;
     }
-    return merged;
   }
 
-  double MzOf(double mass) const {
-    const double electrons = charge_ * chem::kElectronMass;
-    return charge_ == 0 ? mass : (mass - electrons) / std::abs(static_cast<double>(charge_));
-  }
+  // The nominal masses of the isotopologues of one resolved peak.
+  struct Span {
+    double lowest = 0.0;
+    double highest = 0.0;
+  };
 
-  double DerivativeOf(const PeakSums& sums, std::size_t v) const {
-    return variables_[v].slope * atoms_[sums.slot + v] + variables_[v].offset * sums.probability;
-  }
-
-  Pattern Finished(const std::vector<PeakSums>& peaks, double threshold) const {
-    Pattern pattern;
-    const auto highest = std::max_element(
-        peaks.begin(), peaks.end(),
-        [](const PeakSums& a, const PeakSums& b) { return a.probability < b.probability; });
-    if (highest == peaks.end() || !(highest->probability > 0.0)) {
-      pattern.error = "the pattern has no peak";
-      return pattern;
+  // The walked isotopologues summed into the peaks their profile shows.
+  bool Merged(const SummedPeaks& walked, SummedPeaks& peaks, std::vector<Span>& spans,
+              std::string& error) const {
+    std::vector<std::size_t> order(walked.peaks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto massOf = [&walked](std::size_t i) {
+      return walked.peaks[i].weightedMass / walked.peaks[i].probability;
+    };
+    std::sort(order.begin(), order.end(),
+              [&massOf](std::size_t a, std::size_t b) { return massOf(a) < massOf(b); });
+    std::vector<double> mz(order.size());
+    std::vector<double> intensity(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      mz[k] = MzOf(massOf(order[k]), charge_);
+      intensity[k] = walked.peaks[order[k]].probability;
     }
-    const double top = highest->probability;
-    const double divisor = charge_ == 0 ? 1.0 : std::abs(static_cast<double>(charge_));
-    for (const PeakSums& sums : peaks) {
-      if (!(sums.probability >= threshold * top)) {
+    std::vector<std::int32_t> peakOf;
+    if (!ResolvedPeaks(mz, intensity, request_.resolution, peakOf, error)) {
+      return false;
+    }
+    const std::size_t width = variables_.size();
+    const std::size_t count = peakOf.empty() ? 0 : static_cast<std::size_t>(peakOf.back()) + 1;
+    peaks.peaks.assign(count, PeakSums{});
+    peaks.atoms.assign(count * width, 0.0);
+    spans.assign(count, Span{});
+    std::vector<double> largest(count, 0.0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const auto p = static_cast<std::size_t>(peakOf[k]);
+      const PeakSums& isotopologue = walked.peaks[order[k]];
+      PeakSums& peak = peaks.peaks[p];
+      if (isotopologue.probability > largest[p]) {
+        largest[p] = isotopologue.probability;
+        peak.nominal = isotopologue.nominal;
+      }
+      Span& span = spans[p];
+      span.lowest = peak.probability == 0.0 ? isotopologue.nominal
+                                            : std::min(span.lowest, isotopologue.nominal);
+      span.highest = std::max(span.highest, isotopologue.nominal);
+      peak.probability += isotopologue.probability;
+      peak.weightedMass += isotopologue.weightedMass;
+      for (std::size_t v = 0; v < width; ++v) {
+        peaks.atoms[p * width + v] += walked.atoms[order[k] * width + v];
+      }
+    }
+    return true;
+  }
+
+  // Whether each peak of at least `threshold` of the highest misses at most
+  // kIncomplete of itself: what the walk lacks of the coarse peaks it spans.
+  static bool Complete(const SummedPeaks& coarse, const SummedPeaks& walked,
+                       const SummedPeaks& peaks, const std::vector<Span>& spans, double threshold) {
+    if (coarse.peaks.empty()) {
+      return true;
+    }
+    const double first = coarse.peaks.front().nominal;
+    std::vector<double> missing(coarse.peaks.size());
+    for (std::size_t k = 0; k < coarse.peaks.size(); ++k) {
+      missing[k] = coarse.peaks[k].probability;
+    }
+    for (const PeakSums& isotopologue : walked.peaks) {
+      const double at = isotopologue.nominal - first;
+      if (at >= 0.0 && at < static_cast<double>(missing.size())) {
+        missing[static_cast<std::size_t>(at)] -= isotopologue.probability;
+      }
+    }
+    double top = 0.0;
+    for (const PeakSums& peak : peaks.peaks) {
+      top = std::max(top, peak.probability);
+    }
+    for (std::size_t p = 0; p < peaks.peaks.size(); ++p) {
+      if (!(peaks.peaks[p].probability >= threshold * top)) {
         continue;
       }
-      Peak peak;
-      peak.mz = MzOf(sums.weightedMass / sums.probability);
-      peak.nominal = sums.nominal / divisor;
-      peak.fraction = sums.probability;
-      peak.relative = 100.0 * (sums.probability / top);  // exactly 100 for the highest
-      double variance = 0.0;
-      for (std::size_t v = 0; v < variables_.size(); ++v) {
-        const double derivative =
-            100.0 * (DerivativeOf(sums, v) * top - sums.probability * DerivativeOf(*highest, v)) /
-            (top * top);
-        variance += std::pow(derivative * variables_[v].uncertainty, 2);
+      double lacking = 0.0;
+      for (double nominal = spans[p].lowest; nominal <= spans[p].highest; nominal += 1.0) {
+        const double at = nominal - first;
+        if (at >= 0.0 && at < static_cast<double>(missing.size())) {
+          lacking += std::max(0.0, missing[static_cast<std::size_t>(at)]);
+        }
       }
-      peak.relativeUncertainty = static_cast<float>(std::sqrt(variance));
-      pattern.peaks.push_back(peak);
+      if (lacking > kIncomplete * peaks.peaks[p].probability) {
+        return false;
+      }
     }
-    std::sort(pattern.peaks.begin(), pattern.peaks.end(),
-              [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
-    return pattern;
+    return true;
   }
 
   const std::vector<ElementView>& elements_;
   std::int32_t charge_;
   PatternRequest request_;
   std::vector<Variable> variables_;
-  std::size_t isotopeCount_ = 0;
   std::vector<std::int32_t> massNumbers_;  // of all isotopes, as in a configuration signature
-  std::vector<double> atoms_;  // per peak, probability times the atoms of each variable's isotope
-  double lowestNominal_ = 0.0;
 };
 
-// Checks that a constituent can have a pattern; its view, when `view` is
-// given, reads the cached isotopes or the nuclide itself.
-bool ViewConstituent(const Constituent& constituent, ElementView& view, std::string& error) {
+// Checks that a constituent can have a pattern; its view reads the set's
+// cached isotopes or the nuclide itself.
+bool ViewConstituent(const Constituent& constituent, chem::Abundances abundances, ElementView& view,
+                     std::string& error) {
   static constexpr double kWhole = 1.0;
   static constexpr double kExact = 0.0;
   if (constituent.count != std::floor(constituent.count)) {
@@ -432,7 +397,7 @@ bool ViewConstituent(const Constituent& constituent, ElementView& view, std::str
     view.uncertainties = &kExact;
     return true;
   }
-  const NaturalElement* natural = NaturalElementOf(constituent.symbol);
+  const NaturalElement* natural = NaturalElementOf(constituent.symbol, abundances);
   if (natural == nullptr) {
     error = std::string(constituent.symbol) +
             " has no stable isotope, so no monoisotopic mass or pattern";
@@ -446,11 +411,12 @@ bool ViewConstituent(const Constituent& constituent, ElementView& view, std::str
   return true;
 }
 
-bool ViewsOf(const Composition& composition, std::vector<ElementView>& views, std::string& error) {
+bool ViewsOf(const Composition& composition, chem::Abundances abundances,
+             std::vector<ElementView>& views, std::string& error) {
   views.clear();
   views.reserve(composition.constituents.size());
   for (const Constituent& constituent : composition.constituents) {
-    if (!ViewConstituent(constituent, views.emplace_back(), error)) {
+    if (!ViewConstituent(constituent, abundances, views.emplace_back(), error)) {
       return false;
     }
   }
@@ -458,16 +424,16 @@ bool ViewsOf(const Composition& composition, std::vector<ElementView>& views, st
     error = "a formula without atoms has no isotope pattern";
     return false;
   }
-  return true;
+  return HoldsItsCharge(composition, error);
 }
 
 }  // namespace
 
-bool PatternInput(const Composition& composition, std::vector<PatternElement>& elements,
-                  std::string& error) {
+bool PatternInput(const Composition& composition, chem::Abundances abundances,
+                  std::vector<PatternElement>& elements, std::string& error) {
   std::vector<ElementView> views;
   elements.clear();
-  if (!ViewsOf(composition, views, error)) {
+  if (!ViewsOf(composition, abundances, views, error)) {
     return false;
   }
   for (const ElementView& view : views) {
@@ -494,7 +460,7 @@ Pattern PatternOf(const std::vector<PatternElement>& elements, std::int32_t char
 Pattern IsotopePattern(const Composition& composition, const PatternRequest& request) {
   std::vector<ElementView> views;
   Pattern pattern;
-  if (!ViewsOf(composition, views, pattern.error)) {
+  if (!ViewsOf(composition, request.abundances, views, pattern.error)) {
     return pattern;
   }
   return PatternBuilder(views, composition.charge, request).Build();

@@ -102,35 +102,80 @@ TEST(NuclidesTest, LookUpByElementAndMassNumber) {
   }
 }
 
-TEST(NuclidesTest, EveryIsotopeIsTheFilesLine) {
-  const auto lines = DataLines(QUANTORA_ISOTOPIC_COMPOSITIONS_DATA);
-  std::map<std::string, std::vector<std::vector<std::string>>> byElement;
-  for (const auto& line : lines) {
-    byElement[line[1]].push_back(line);
-  }
-  for (const auto& [symbol, isotopeLines] : byElement) {
-    SCOPED_TRACE(symbol);
-    const auto isotopes = IsotopicComposition(symbol);
-    ASSERT_EQ(isotopes.size(), isotopeLines.size());
-    for (std::size_t i = 0; i < isotopes.size(); ++i) {
-      const std::vector<std::string>& line = isotopeLines[i];
-      EXPECT_EQ(isotopes[i].nuclide,
-                FindNuclide(symbol, static_cast<std::int16_t>(std::stoi(line[2]))));
-      EXPECT_EQ(isotopes[i].nuclide->atomicNumber, std::stoi(line[0]));
-      EXPECT_EQ(isotopes[i].fraction, NearestDouble(line[3]));
-      EXPECT_EQ(isotopes[i].uncertainty, NearestDouble(line[4]));
+struct CompositionFile {
+  Abundances abundances;
+  const char* path;
+};
+const CompositionFile kCompositionFiles[] = {
+    {Abundances::kRepresentative2009, QUANTORA_COMPOSITIONS_2009_DATA},
+    {Abundances::kBest2013, QUANTORA_COMPOSITIONS_2013_DATA},
+};
+
+TEST(NuclidesTest, EveryIsotopeOfEachSetIsItsFilesLine) {
+  for (const CompositionFile& file : kCompositionFiles) {
+    SCOPED_TRACE(file.path);
+    std::map<std::string, std::vector<std::vector<std::string>>> byElement;
+    for (const auto& line : DataLines(file.path)) {
+      byElement[line[1]].push_back(line);
     }
+    ASSERT_GT(byElement.size(), 80u);
+    for (const auto& [symbol, isotopeLines] : byElement) {
+      SCOPED_TRACE(symbol);
+      const auto isotopes = IsotopicComposition(symbol, file.abundances);
+      ASSERT_EQ(isotopes.size(), isotopeLines.size());
+      for (std::size_t i = 0; i < isotopes.size(); ++i) {
+        const std::vector<std::string>& line = isotopeLines[i];
+        EXPECT_EQ(isotopes[i].nuclide,
+                  FindNuclide(symbol, static_cast<std::int16_t>(std::stoi(line[2]))));
+        EXPECT_EQ(isotopes[i].nuclide->atomicNumber, std::stoi(line[0]));
+        EXPECT_EQ(isotopes[i].fraction, NearestDouble(line[3]));
+        EXPECT_EQ(isotopes[i].uncertainty, NearestDouble(line[4]));
+      }
+    }
+    EXPECT_EQ(IsotopicComposition("Ru", file.abundances).size(), 7u);
+    EXPECT_EQ(IsotopicComposition("Ru", file.abundances)[0].nuclide->atomicNumber, 44);
   }
-  EXPECT_EQ(IsotopicComposition("Ru").size(), 7u);
-  EXPECT_EQ(IsotopicComposition("Ru")[0].nuclide->atomicNumber, 44);
+  // The two sets differ where the representative values are rounded to cover
+  // natural variation.
+  EXPECT_EQ(IsotopicComposition("C", Abundances::kRepresentative2009)[1].fraction, 0.0107);
+  EXPECT_EQ(IsotopicComposition("C", Abundances::kBest2013)[1].fraction, 0.011078);
 }
 
 TEST(NuclidesTest, ElementsWithoutAStableCompositionHaveNoIsotopes) {
-  for (const char* symbol : {"Tc", "Pm", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Np", "Og", "Xx"}) {
-    EXPECT_TRUE(IsotopicComposition(symbol).empty()) << symbol;
+  for (const CompositionFile& file : kCompositionFiles) {
+    SCOPED_TRACE(file.path);
+    for (const char* symbol : {"Tc", "Pm", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Np", "Og", "Xx"}) {
+      EXPECT_TRUE(IsotopicComposition(symbol, file.abundances).empty()) << symbol;
+    }
+    EXPECT_EQ(IsotopicComposition("F", file.abundances).size(), 1u);
+    EXPECT_EQ(IsotopicComposition("F", file.abundances)[0].fraction, 1.0);
   }
-  EXPECT_EQ(IsotopicComposition("F").size(), 1u);
-  EXPECT_EQ(IsotopicComposition("F")[0].fraction, 1.0);
+}
+
+TEST(NuclidesTest, SetsByIdAndName) {
+  struct Case {
+    const char* id;
+    std::optional<Abundances> found;
+  };
+  const Case kCases[] = {
+      {"representative-2009", Abundances::kRepresentative2009},
+      {"best-2013", Abundances::kBest2013},
+      {"Best-2013", std::nullopt},
+      {"best", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(FindAbundances(c.id), c.found);
+    if (c.found) {
+      EXPECT_EQ(AbundancesId(*c.found), c.id);
+    }
+  }
+  ASSERT_EQ(AllAbundances().size(), 2u);
+  EXPECT_EQ(AllAbundances()[0], kDefaultAbundances);
+  EXPECT_EQ(kDefaultAbundances, Abundances::kRepresentative2009);
+  EXPECT_EQ(AbundancesName(Abundances::kRepresentative2009), "IUPAC 2009 representative");
+  EXPECT_EQ(AbundancesName(Abundances::kBest2013), "CIAAW 2013 best measurement");
 }
 
 TEST(NuclidesTest, ElectronMassIsTheHeadersValue) {

@@ -78,7 +78,7 @@ TEST(PatternCommand, CaffeineInAPipeHasNoBars) {
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find("\xE2\x96"), std::string::npos) << line;
     if (line.rfind("195.08", 0) == 0) {
-      mPlusOne = line.find("10.66(2)") != std::string::npos;
+      mPlusOne = line.find("10.3(7)") != std::string::npos;
     }
   }
   EXPECT_TRUE(mPlusOne) << run.out;
@@ -109,8 +109,8 @@ TEST(PatternCommand, OnATerminalEachPeakHasABar) {
                 line.find(full + "\xE2\x96\x88") == std::string::npos;
     }
     if (line.rfind("195.0829", 0) == 0) {
-      // 10.66 % of 40 cells: 4 full blocks and a quarter-block (4.26 cells, 34 eighths).
-      second = line.find("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x8E") !=
+      // 10.3 % of 40 cells: 4 full blocks and an eighth (4.12 cells, 33 eighths).
+      second = line.find("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x8F") !=
                std::string::npos;
     }
   }
@@ -135,7 +135,7 @@ TEST(PatternCommand, CommaLocaleAndAlignedColumns) {
     }
   }
   ASSERT_GE(commas.size(), 3u) << run.out;
-  // 10,66(2) and 0,917(2) share the column of their decimal character.
+  // 10,3(7) and 0,89(7) share the column of their decimal character.
   EXPECT_EQ(commas[1], commas[2]) << run.out;
 }
 
@@ -286,7 +286,7 @@ TEST(SpectraOptions, EveryBadInputIsAClearError) {
       {{"--ion=[M+H]+", "Pm2O3"}, 1, "Pm2O3: Pm has no stable isotope"},
       {{"--ion=[M-H2O]+", "CH4"}, 1, "CH4: [M-H2O]+ takes away more O than the formula has"},
       {{"--pattern", "Fe0.95O"}, 1, "Fe0.95O: a decimal count has no isotope pattern"},
-      {{"--pattern", "Sn100"}, 1, "Sn100: the isotopes of one element make more than 10 million"},
+      {{"--fine", "Sn100"}, 1, "Sn100: the isotopes of its elements make more than a million"},
       {{"--ion=[M+Q]+", "H2O"}, 2, "adduct '[M+Q]+': unknown symbol"},
   };
   for (const Refusal& r : refusals) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "reference_data.h"
+#include "spectra/isotope_data.h"
 
 namespace {
 
@@ -102,6 +103,75 @@ TEST(MonoisotopicMass, UncertaintyLinearWithinANuclideInQuadratureBetween) {
   EXPECT_NEAR(mass.uncertainty, expected, expected * 1e-6);
   const spectra::MassToCharge mz = spectra::MassToChargeOf(mass, composition.charge);
   EXPECT_NEAR(mz.uncertainty, expected / 2, expected * 1e-6);
+}
+
+// The monoisotopic mass takes each element's most abundant isotope, which
+// is the same in both sets of compositions, so that exact masses do not
+// depend on the set (the lighter of two equally abundant ones would be taken).
+TEST(MonoisotopicMass, TheMostAbundantIsotopeIsTheSameInBothSets) {
+  const auto mostAbundant = [](const std::vector<spectra_test::ReferenceIsotope>& isotopes) {
+    const spectra_test::ReferenceIsotope* best = &isotopes.front();
+    for (const spectra_test::ReferenceIsotope& isotope : isotopes) {
+      best = isotope.fraction > best->fraction ? &isotope : best;
+    }
+    return best->massNumber;
+  };
+  const auto& representative = spectra_test::RepresentativeCompositions();
+  const auto& best = spectra_test::BestCompositions();
+  ASSERT_EQ(representative.size(), best.size());
+  for (const auto& [symbol, isotopes] : representative) {
+    SCOPED_TRACE(symbol);
+    ASSERT_EQ(best.count(symbol), 1u);
+    const int massNumber = mostAbundant(isotopes);
+    EXPECT_EQ(mostAbundant(best.at(symbol)), massNumber);
+    std::string error;
+    const chem::Nuclide* taken = spectra::RepresentativeNuclide(symbol, 0, error);
+    ASSERT_NE(taken, nullptr) << error;
+    EXPECT_EQ(taken->massNumber, massNumber);
+  }
+}
+
+// An ion keeps zero electrons at the least: a proton is H less one, water
+// stripped bare is H2O less ten.
+TEST(MonoisotopicMass, AChargeBeyondTheElectronsIsRefused) {
+  struct Stripped {
+    std::vector<std::pair<const char*, int>> atoms;
+    std::int32_t charge;
+    double electrons;
+    const char* says;  // null: a mass
+  };
+  const Stripped kStripped[] = {
+      {{{"H", 1}}, 1, 0.0, nullptr},
+      {{{"H", 2}, {"O", 1}}, 10, 0.0, nullptr},
+      {{{"H", 2}, {"O", 1}}, -3, 13.0, nullptr},
+      {{{"H", 2}, {"O", 1}},
+       11,
+       -1.0,
+       "a charge of 11+ is more than the 10 electrons of its atoms"},
+      {{{"H", 3}, {"O", 1}},
+       1000,
+       -989.0,
+       "a charge of 1000+ is more than the 11 electrons of its atoms"},
+      {{{"H", 1}}, 2, -1.0, "a charge of 2+ is more than the 1 electron of its atoms"},
+  };
+  for (const Stripped& c : kStripped) {
+    SCOPED_TRACE(c.charge);
+    Composition composition;
+    for (const auto& [symbol, count] : c.atoms) {
+      composition.Add(symbol, 0, count);
+    }
+    composition.charge = c.charge;
+    EXPECT_EQ(spectra::ElectronCount(composition), c.electrons);
+    const spectra::ExactMass mass = spectra::MonoisotopicMass(composition);
+    std::string error;
+    EXPECT_EQ(spectra::HoldsItsCharge(composition, error), c.says == nullptr);
+    if (c.says == nullptr) {
+      EXPECT_TRUE(mass.ok()) << mass.error;
+    } else {
+      EXPECT_EQ(mass.error, c.says);
+      EXPECT_EQ(error, c.says);
+    }
+  }
 }
 
 TEST(MonoisotopicMass, RefusedWithoutIsotopeData) {

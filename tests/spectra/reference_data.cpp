@@ -47,14 +47,25 @@ const std::map<std::pair<std::string, int>, ReferenceNuclide>& ReferenceNuclides
   return nuclides;
 }
 
-const std::map<std::string, std::vector<ReferenceIsotope>>& ReferenceCompositions() {
-  static const auto compositions = [] {
-    std::map<std::string, std::vector<ReferenceIsotope>> map;
-    for (const auto& row : Rows(QUANTORA_ISOTOPIC_COMPOSITIONS_DATA)) {
-      map[row.at(1)].push_back({std::stoi(row.at(2)), std::stod(row.at(3)), std::stod(row.at(4))});
-    }
-    return map;
-  }();
+namespace {
+
+ReferenceComposition CompositionsOf(const char* path) {
+  ReferenceComposition map;
+  for (const auto& row : Rows(path)) {
+    map[row.at(1)].push_back({std::stoi(row.at(2)), std::stod(row.at(3)), std::stod(row.at(4))});
+  }
+  return map;
+}
+
+}  // namespace
+
+const ReferenceComposition& RepresentativeCompositions() {
+  static const ReferenceComposition compositions = CompositionsOf(QUANTORA_COMPOSITIONS_2009_DATA);
+  return compositions;
+}
+
+const ReferenceComposition& BestCompositions() {
+  static const ReferenceComposition compositions = CompositionsOf(QUANTORA_COMPOSITIONS_2013_DATA);
   return compositions;
 }
 

@@ -21,8 +21,11 @@ struct ReferenceIsotope {
 
 // Keyed by symbol and mass number.
 const std::map<std::pair<std::string, int>, ReferenceNuclide>& ReferenceNuclides();
-// Keyed by symbol, by mass number.
-const std::map<std::string, std::vector<ReferenceIsotope>>& ReferenceCompositions();
+// Keyed by symbol, by mass number: of the representative compositions (2009)
+// or of the best measurements (2013).
+using ReferenceComposition = std::map<std::string, std::vector<ReferenceIsotope>>;
+const ReferenceComposition& RepresentativeCompositions();
+const ReferenceComposition& BestCompositions();
 
 double MassOf(const std::string& symbol, int massNumber);
 double UncertaintyOf(const std::string& symbol, int massNumber);

@@ -50,7 +50,7 @@ class MolarMassTask : public RecordMaker {
     columns_.Fill(*parsed, record_);
     if (encoding_ == Encoding::kJson) {
       spectra::AnalysisError unused;
-      CompositionOf(*parsed, molecule_);
+      spectra::CompositionOf(*parsed, molecule_);
       describer_.Analyse(molecule_, analysis_, unused);
       MolarMassColumns::Describe(analysis_, false, record_);
     }

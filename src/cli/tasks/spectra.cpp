@@ -2,6 +2,7 @@
 #include "cli/tasks/spectra.h"
 
 #include "cli/spectra_adapter.h"
+#include "spectra/report_lines.h"
 #include "text/number_text.h"
 
 namespace cli {
@@ -142,7 +143,7 @@ class SpectraTask : public RecordMaker {
     if (parsed == nullptr) {
       return record_;
     }
-    CompositionOf(*parsed, molecule_);
+    spectra::CompositionOf(*parsed, molecule_);
     spectra::AnalysisError error;
     if (!analyser_.Analyse(molecule_, analysis_, error)) {
       record_.failure = AnalysisErrorText(error);
@@ -172,7 +173,7 @@ class SpectraTask : public RecordMaker {
       Record& row = record_.tables[kIonsTable].Add(kIonColumns);
       row.values[kIonAdduct] = std::string_view(ion.notation->text);
       if (paper_) {
-        row.values[kIonSpelled] = spectra::SpelledForReport(*ion.notation);
+        row.values[kIonSpelled] = spectra::SpelledForMethod(request_.ionisation, *ion.notation);
       }
       row.values[kIonHill] = std::string_view(ion.hill);
       row.values[kIonCharge] = ion.charge;

@@ -7,6 +7,7 @@
 
 #include "cli/tasks/spectra.h"
 #include "spectra/report_lines.h"
+#include "text/number_text.h"
 
 namespace cli {
 namespace {
@@ -28,6 +29,15 @@ std::optional<double> FoundOf(const Record& record, std::int16_t column) {
   return real != nullptr ? std::optional<double>(real->value) : std::nullopt;
 }
 
+// A found m/z with four places, as the record holds its value alone.
+std::optional<spectra::FoundMz> FoundMzOf(const Record& record, std::int16_t column) {
+  const std::optional<double> found = FoundOf(record, column);
+  if (!found) {
+    return std::nullopt;
+  }
+  return spectra::FoundMz{text::Fixed(*found, 4).str(), *found};
+}
+
 class PaperLinesWriter : public Writer {
  public:
   PaperLinesWriter(OutputBuffer& out, char decimalChar, std::string_view ionisation)
@@ -45,7 +55,7 @@ class PaperLinesWriter : public Writer {
     for (std::size_t i = 0; i < ions.size(); ++i) {
       out_.Write(spectra::HrmsLine(ionisation_, TextIn(ions[i], kIonSpelled),
                                    TextIn(ions[i], kIonHill), NumberOf(ions[i], kIonMz),
-                                   FoundOf(ions[i], kIonFound), decimalChar_));
+                                   FoundMzOf(ions[i], kIonFound), decimalChar_));
       out_.Write("\n");
     }
     return true;
