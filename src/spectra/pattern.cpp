@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
-#include <numeric>
 
 #include "chem/nuclides.h"
 #include "spectra/coarse_pattern.h"
@@ -31,13 +30,6 @@ constexpr double kMaxCombinations = 1.0e6;
 constexpr double kMaxKeptBytes = 8.0e7;
 // The coarse pattern cuts tails below this share of the threshold.
 constexpr double kCoarseFloor = 1.0e-12;
-// The walk for resolved peaks starts at this share of the threshold and
-// goes deeper by kDeeper until each shown peak misses at most kIncomplete of
-// itself.
-constexpr double kFirstCut = 1.0e-3;
-constexpr double kDeeper = 1.0e-2;
-constexpr double kIncomplete = 3.0e-7;
-constexpr double kDeepestCut = 1.0e-30;
 
 ElementView ViewOf(const PatternElement& element) {
   return {element.count,         element.fractions.size(), element.massNumbers.data(),
@@ -197,10 +189,10 @@ class PatternBuilder {
     return std::min(request_.isotopologueLimit, static_cast<std::int64_t>(kMaxKeptBytes / bytes));
   }
 
-  // Each isotopologue above `cut` of the most probable one as a peak of its
-  // own, in IsoSpec's order; false, with `error`, beyond the limits.
-  bool Walk(double cut, SummedPeaks& walked, std::string& error) {
-    double combinations = 0.0;
+  // The combinations of the elements' isotopes above `cut` of each one's
+  // most likely that IsoSpec would tabulate; false, with `error`, beyond the limit.
+  bool TablesFit(double cut, double& combinations, std::string& error) const {
+    combinations = 0.0;
     for (const ElementView& element : elements_) {
       combinations += EstimatedCombinations(element, cut);
     }
@@ -208,6 +200,16 @@ class PatternBuilder {
       error =
           "the isotopes of its elements make more than a million combinations above the "
           "threshold; raise --threshold";
+      return false;
+    }
+    return true;
+  }
+
+  // Each isotopologue above `cut` of the most probable one as a peak of its
+  // own, in IsoSpec's order; false, with `error`, beyond the limits.
+  bool Walk(double cut, SummedPeaks& walked, std::string& error) {
+    double combinations = 0.0;
+    if (!TablesFit(cut, combinations, error)) {
       return false;
     }
     GeneratorCache& generators = ThreadGenerators();
@@ -250,116 +252,13 @@ class PatternBuilder {
     return static_cast<double>(nominal);
   }
 
-  // The peaks at the request's resolution, walked deep enough that the
-  // coarse pattern's peaks vouch for each shown one.
-  bool Resolved(double threshold, SummedPeaks& peaks, std::string& error) {
-    SummedPeaks coarse;
-    if (!CoarseSums(elements_, variables_, threshold * kCoarseFloor, coarse, error)) {
-      return false;
-    }
-    SummedPeaks walked;
-    for (double cut = threshold * kFirstCut;; cut *= kDeeper) {
-      std::vector<Span> spans;
-      if (!Walk(cut, walked, error) || !Merged(walked, peaks, spans, error)) {
-        return false;
-      }
-      if (cut < kDeepestCut || Complete(coarse, walked, peaks, spans, threshold)) {
-        return true;
-      }
-    }
-  }
-
-  // The nominal masses of the isotopologues of one resolved peak.
-  struct Span {
-    double lowest = 0.0;
-    double highest = 0.0;
-  };
-
-  // The walked isotopologues summed into the peaks their profile shows.
-  bool Merged(const SummedPeaks& walked, SummedPeaks& peaks, std::vector<Span>& spans,
-              std::string& error) const {
-    std::vector<std::size_t> order(walked.peaks.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto massOf = [&walked](std::size_t i) {
-      return walked.peaks[i].weightedMass / walked.peaks[i].probability;
-    };
-    std::sort(order.begin(), order.end(),
-              [&massOf](std::size_t a, std::size_t b) { return massOf(a) < massOf(b); });
-    std::vector<double> mz(order.size());
-    std::vector<double> intensity(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      mz[k] = MzOf(massOf(order[k]), charge_);
-      intensity[k] = walked.peaks[order[k]].probability;
-    }
-    std::vector<std::int32_t> peakOf;
-    if (!ResolvedPeaks(mz, intensity, request_.resolution, peakOf, error)) {
-      return false;
-    }
-    const std::size_t width = variables_.size();
-    const std::size_t count = peakOf.empty() ? 0 : static_cast<std::size_t>(peakOf.back()) + 1;
-    peaks.peaks.assign(count, PeakSums{});
-    peaks.atoms.assign(count * width, 0.0);
-    spans.assign(count, Span{});
-    std::vector<double> largest(count, 0.0);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const auto p = static_cast<std::size_t>(peakOf[k]);
-      const PeakSums& isotopologue = walked.peaks[order[k]];
-      PeakSums& peak = peaks.peaks[p];
-      if (isotopologue.probability > largest[p]) {
-        largest[p] = isotopologue.probability;
-        peak.nominal = isotopologue.nominal;
-      }
-      Span& span = spans[p];
-      span.lowest = peak.probability == 0.0 ? isotopologue.nominal
-                                            : std::min(span.lowest, isotopologue.nominal);
-      span.highest = std::max(span.highest, isotopologue.nominal);
-      peak.probability += isotopologue.probability;
-      peak.weightedMass += isotopologue.weightedMass;
-      for (std::size_t v = 0; v < width; ++v) {
-        peaks.atoms[p * width + v] += walked.atoms[order[k] * width + v];
-      }
-    }
-    return true;
-  }
-
-  // Whether each peak of at least `threshold` of the highest misses at most
-  // kIncomplete of itself: what the walk lacks of the coarse peaks it spans.
-  static bool Complete(const SummedPeaks& coarse, const SummedPeaks& walked,
-                       const SummedPeaks& peaks, const std::vector<Span>& spans, double threshold) {
-    if (coarse.peaks.empty()) {
-      return true;
-    }
-    const double first = coarse.peaks.front().nominal;
-    std::vector<double> missing(coarse.peaks.size());
-    for (std::size_t k = 0; k < coarse.peaks.size(); ++k) {
-      missing[k] = coarse.peaks[k].probability;
-    }
-    for (const PeakSums& isotopologue : walked.peaks) {
-      const double at = isotopologue.nominal - first;
-      if (at >= 0.0 && at < static_cast<double>(missing.size())) {
-        missing[static_cast<std::size_t>(at)] -= isotopologue.probability;
-      }
-    }
-    double top = 0.0;
-    for (const PeakSums& peak : peaks.peaks) {
-      top = std::max(top, peak.probability);
-    }
-    for (std::size_t p = 0; p < peaks.peaks.size(); ++p) {
-      if (!(peaks.peaks[p].probability >= threshold * top)) {
-        continue;
-      }
-      double lacking = 0.0;
-      for (double nominal = spans[p].lowest; nominal <= spans[p].highest; nominal += 1.0) {
-        const double at = nominal - first;
-        if (at >= 0.0 && at < static_cast<double>(missing.size())) {
-          lacking += std::max(0.0, missing[static_cast<std::size_t>(at)]);
-        }
-      }
-      if (lacking > kIncomplete * peaks.peaks[p].probability) {
-        return false;
-      }
-    }
-    return true;
+  // The peaks at the request's resolution, over every isotopologue but
+  // those far below the threshold.
+  bool Resolved(double threshold, SummedPeaks& peaks, std::string& error) const {
+    double combinations = 0.0;
+    return TablesFit(ResolvedFloor(threshold), combinations, error) &&
+           ResolvedSums(elements_, variables_, charge_, request_.resolution, threshold,
+                        request_.isotopologueLimit, ProfileTerms::kChosen, peaks, error);
   }
 
   const std::vector<ElementView>& elements_;

@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <iterator>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "make_composition.h"
 #include "python_isospec.h"
 #include "spectra/pattern.h"
+#include "spectra/pattern_sums.h"
 
 namespace {
 
@@ -46,11 +51,16 @@ std::pair<std::size_t, std::size_t> Near(const std::vector<Line>& lines, long do
           static_cast<std::size_t>(high - lines.begin())};
 }
 
-// The profile and its slope at x: each line a Gaussian of area its intensity
-// (without the common factor 1 / sqrt(2 pi)).
+// The profile, its slope and its curvature at x: each line a Gaussian of
+// area its intensity (without the common factor 1 / sqrt(2 pi)); and the
+// sums of the lines' absolute curvatures and third derivatives, what moving
+// each line by one u of m/z can change the slope and curvature by at most.
 struct HeightAndSlope {
   long double height = 0.0L;
   long double slope = 0.0L;
+  long double curvature = 0.0L;
+  long double curvatures = 0.0L;
+  long double thirds = 0.0L;
 };
 
 HeightAndSlope ProfileAt(const std::vector<Line>& lines, long double x, double resolution) {
@@ -62,6 +72,9 @@ HeightAndSlope ProfileAt(const std::vector<Line>& lines, long double x, double r
     const long double height = lines[i].intensity / sigma * std::exp(-0.5L * u * u);
     at.height += height;
     at.slope -= u / sigma * height;
+    at.curvature += (u * u - 1.0L) / (sigma * sigma) * height;
+    at.curvatures += std::fabs(u * u - 1.0L) / (sigma * sigma) * height;
+    at.thirds += std::fabs(u * u * u - 3.0L * u) / (sigma * sigma * sigma) * height;
   }
   return at;
 }
@@ -398,6 +411,538 @@ TEST(ResolvedPeaks, ManyLinesAsAClimbOverAllOfThemFinds) {
     EXPECT_NEAR(peaks[k].mz / peaks[k].fraction, reference[k].mz, 1e-7);
     EXPECT_NEAR(peaks[k].fraction, reference[k].fraction, 1e-9);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using spectra::ProfileTerms;
+
+std::vector<spectra::ElementView> ViewsOf(const std::vector<PatternElement>& elements) {
+  std::vector<spectra::ElementView> views;
+  for (const PatternElement& e : elements) {
+    views.push_back({e.count, e.fractions.size(), e.massNumbers.data(), e.masses.data(),
+                     e.fractions.data(), e.uncertainties.data()});
+  }
+  return views;
+}
+
+// The peaks of ResolvedSums by the profile `terms` asks for, shown down to
+// `threshold` (a fraction) of the highest.
+spectra::Pattern SummedPattern(const std::vector<PatternElement>& elements, double resolution,
+                               ProfileTerms terms, double threshold = 1e-4) {
+  const std::vector<spectra::ElementView> views = ViewsOf(elements);
+  const std::vector<spectra::Variable> variables = spectra::VariablesOf(views);
+  spectra::SummedPeaks sums;
+  std::string error;
+  EXPECT_TRUE(spectra::ResolvedSums(views, variables, 0, resolution, threshold, 2'000'000, terms,
+                                    sums, error))
+      << error;
+  return spectra::PatternOfSums(sums, variables, 0, threshold);
+}
+
+std::vector<Line> LinesOf(const std::vector<Isotopologue>& isotopologues) {
+  std::vector<Line> lines;
+  for (const Isotopologue& i : isotopologues) {
+    lines.push_back({i.mass, i.probability});
+  }
+  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mz < b.mz; });
+  return lines;
+}
+
+// Where the slope turns from falling to rising between `falling` and
+// `rising`, halved until the two are 1e-13 of a standard deviation apart or
+// no long double lies between them.
+long double TurnBetween(const std::vector<Line>& lines, long double falling, long double rising,
+                        double resolution) {
+  const long double width = 1e-13L * SigmaOf(falling, resolution);
+  for (long double middle = (falling + rising) / 2.0L;
+       rising - falling > width && middle > falling && middle < rising;
+       middle = (falling + rising) / 2.0L) {
+    (Slope(lines, middle, resolution) < 0.0L ? falling : rising) = middle;
+  }
+  return rising;
+}
+
+// The minima of the profile of `shaping` (sorted by m/z) among the lines
+// (sorted by m/z, `shaping` among them): in each run of lines within 24
+// standard deviations of the next, its slope sampled every eighth of a
+// standard deviation from the run's first shaping line to its last (beyond
+// them the profile only falls), each turn from falling to rising halved;
+// and the middle of each gap between runs.
+std::vector<long double> ProfileMinima(const std::vector<Line>& lines,
+                                       const std::vector<Line>& shaping, double resolution) {
+  std::vector<long double> minima;
+  auto shape = shaping.begin();
+  for (std::size_t begin = 0; begin < lines.size();) {
+    std::size_t end = begin + 1;
+    while (end < lines.size() &&
+           lines[end].mz - lines[end - 1].mz <= 24.0L * SigmaOf(lines[end - 1].mz, resolution)) {
+      ++end;
+    }
+    while (shape != shaping.end() && shape->mz < lines[begin].mz) {
+      ++shape;
+    }
+    long double last = 0.0L;
+    for (auto in = shape; in != shaping.end() && in->mz <= lines[end - 1].mz; ++in) {
+      last = in->mz;
+    }
+    if (shape != shaping.end() && shape->mz <= last) {
+      long double x = shape->mz;
+      long double slope = Slope(shaping, x, resolution);
+      while (x < last) {
+        const long double next = std::min(x + SigmaOf(x, resolution) / 8.0L, last);
+        const long double there = Slope(shaping, next, resolution);
+        if (slope < 0.0L && there >= 0.0L) {
+          minima.push_back(TurnBetween(shaping, x, next, resolution));
+        }
+        x = next;
+        slope = there;
+      }
+    }
+    if (end < lines.size()) {
+      minima.push_back((lines[end - 1].mz + lines[end].mz) / 2.0L);
+    }
+    begin = end;
+  }
+  return minima;
+}
+
+// The shown peaks between the minima: each line's intensity to the peak of
+// the minima around it (a line at a minimum to the one above).
+std::vector<ReferencePeak> PeaksBetween(const std::vector<Line>& lines,
+                                        const std::vector<long double>& minima,
+                                        double thresholdPercent) {
+  std::vector<long double> mz(minima.size() + 1, 0.0L);
+  std::vector<long double> fraction(minima.size() + 1, 0.0L);
+  for (const Line& line : lines) {
+    const auto k = static_cast<std::size_t>(
+        std::upper_bound(minima.begin(), minima.end(), line.mz) - minima.begin());
+    mz[k] += line.mz * line.intensity;
+    fraction[k] += line.intensity;
+  }
+  const long double top = *std::max_element(fraction.begin(), fraction.end());
+  std::vector<ReferencePeak> peaks;
+  for (std::size_t k = 0; k < fraction.size(); ++k) {
+    if (fraction[k] >= thresholdPercent / 100.0L * top) {
+      peaks.push_back({static_cast<double>(mz[k] / fraction[k]), static_cast<double>(fraction[k])});
+    }
+  }
+  return peaks;
+}
+
+void ExpectPeaks(const spectra::Pattern& pattern, const std::vector<ReferencePeak>& reference,
+                 double mzTolerance, double fractionTolerance) {
+  ASSERT_EQ(pattern.peaks.size(), reference.size());
+  for (std::size_t k = 0; k < reference.size(); ++k) {
+    SCOPED_TRACE(reference[k].mz);
+    EXPECT_NEAR(pattern.peaks[k].mz, reference[k].mz, mzTolerance * reference[k].mz);
+    EXPECT_NEAR(pattern.peaks[k].fraction, reference[k].fraction,
+                fractionTolerance * reference[k].fraction);
+  }
+}
+
+// Where both run, the groups' profile finds the valleys that each
+// isotopologue's Gaussian summed makes: the same peaks over the same pairs
+// of the molecule's parts, the sums exact either way.
+TEST(ResolvedSums, GroupsGiveThePeaksOfEachIsotopologuesGaussian) {
+  struct Case {
+    const char* name;
+    spectra::Composition molecule;
+  };
+  const Case kCases[] = {
+      {"C8H10N4O2", Make({{"C", 8}, {"H", 10}, {"N", 4}, {"O", 2}})},
+      {"C17H19N3O3S", Make({{"C", 17}, {"H", 19}, {"N", 3}, {"O", 3}, {"S", 1}})},
+      {"C63H98N18O13S", Make({{"C", 63}, {"H", 98}, {"N", 18}, {"O", 13}, {"S", 1}})},
+  };
+  for (const Case& c : kCases) {
+    for (const double resolution : {5000.0, 60000.0, 240000.0, 1e6}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(resolution));
+      const std::vector<PatternElement> elements = InputOf(c.molecule);
+      const spectra::Pattern lines =
+          SummedPattern(elements, resolution, ProfileTerms::kIsotopologues);
+      const spectra::Pattern groups = SummedPattern(elements, resolution, ProfileTerms::kGroups);
+      ASSERT_EQ(groups.peaks.size(), lines.peaks.size());
+      for (std::size_t k = 0; k < lines.peaks.size(); ++k) {
+        const spectra::Peak& expected = lines.peaks[k];
+        SCOPED_TRACE(expected.mz);
+        EXPECT_NEAR(groups.peaks[k].mz, expected.mz, 1e-12 * expected.mz);
+        EXPECT_NEAR(groups.peaks[k].fraction, expected.fraction, 1e-12 * expected.fraction);
+        EXPECT_NEAR(groups.peaks[k].relativeUncertainty, expected.relativeUncertainty,
+                    1e-6 * expected.relativeUncertainty);
+      }
+    }
+  }
+}
+
+// The groups' slope and curvature against those summed here over each of
+// python3-isospec's isotopologues of insulin down to 1e-16 of the most
+// probable, through its six largest nominal masses: within their bounds
+// (and what the reference leaves out), and the bounds themselves at most a
+// few 1e-9 of the profile's highest point over a standard deviation (its
+// square for the curvature).
+TEST(GroupedProfile, SlopesWithinTheirBoundsOfTheExactProfile) {
+  const spectra::Composition insulin =
+      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const std::vector<PatternElement> elements = InputOf(insulin);
+  const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(elements, 1e-16);
+  ASSERT_GT(fine.size(), 100000u) << "python3-isospec gave nothing";
+  long double total = 0.0L;
+  std::map<double, std::pair<double, double>> spanOf;  // each nominal mass's lightest and heaviest
+  std::map<double, double> fractionOf;
+  for (const Isotopologue& i : fine) {
+    total += i.probability;
+    auto [span, added] = spanOf.try_emplace(i.nominal, i.mass, i.mass);
+    span->second = {std::min(span->second.first, i.mass), std::max(span->second.second, i.mass)};
+    fractionOf[i.nominal] += i.probability;
+  }
+  std::vector<std::pair<double, double>> largest(fractionOf.begin(), fractionOf.end());
+  std::sort(largest.begin(), largest.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
+  const std::vector<Line> lines = LinesOf(fine);
+  const long double leftOut = 1.0L - total;
+  for (const double resolution : {60000.0, 240000.0, 1e6}) {
+    SCOPED_TRACE(resolution);
+    std::vector<double> points;
+    for (std::size_t k = 0; k < 6; ++k) {
+      const auto [low, high] = spanOf[largest[k].first];
+      const double sigma = static_cast<double>(SigmaOf(low, resolution));
+      for (int step = 0; step <= 150; ++step) {
+        points.push_back(low - 3.0 * sigma + (high - low + 6.0 * sigma) * step / 150.0);
+      }
+    }
+    std::vector<spectra::ProfileSlopes> at;
+    std::string error;
+    ASSERT_TRUE(spectra::GroupedProfile(ViewsOf(elements), 0, resolution, 1e-4, points, at, error))
+        << error;
+    std::vector<HeightAndSlope> exact;
+    long double highest = 0.0L;
+    for (const double x : points) {
+      exact.push_back(ProfileAt(lines, x, resolution));
+      highest = std::max(highest, exact.back().height);
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      SCOPED_TRACE(points[k]);
+      const long double sigma = SigmaOf(points[k], resolution);
+      // The isotopologues the reference leaves out, at their steepest, and
+      // m/z in doubles either way, some units in their last place apart.
+      const long double shift = 4.0L * std::numeric_limits<double>::epsilon() * points[k];
+      const long double slopeAllowance =
+          (leftOut + 1e-15L) * 0.61L / (sigma * sigma) + shift * exact[k].curvatures;
+      const long double curvatureAllowance =
+          (leftOut + 1e-15L) / (sigma * sigma * sigma) + shift * exact[k].thirds;
+      EXPECT_LE(std::fabs(at[k].slope - exact[k].slope), at[k].slopeError + slopeAllowance);
+      EXPECT_LE(std::fabs(at[k].curvature - exact[k].curvature),
+                at[k].curvatureError + curvatureAllowance);
+      EXPECT_LE(at[k].slopeError, 1e-9L * highest / sigma);
+      EXPECT_LE(at[k].curvatureError, 3e-9L * highest / (sigma * sigma));
+    }
+  }
+}
+
+// The insulin B chain (3.5 kDa) against the minima of its exact profile
+// found here over python3-isospec's isotopologues down to 1e-13 of the most
+// probable (those below move a minimum by some 1e-13 of a standard
+// deviation), each isotopologue down to 1e-16 summed into the peak between
+// the minima around it: by the peaks IsotopePattern chooses and by the
+// groups, at 240000, where each nominal mass is one peak, and at 1e6, where
+// the fine structure splits some.
+TEST(ResolvedSums, ALargeMoleculesPeaksAreThoseBetweenTheExactProfilesMinima) {
+  const spectra::Composition chain =
+      Make({{"C", 157}, {"H", 232}, {"N", 40}, {"O", 47}, {"S", 2}});
+  const std::vector<PatternElement> elements = InputOf(chain);
+  const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(elements, 1e-16);
+  ASSERT_GT(fine.size(), 10000u) << "python3-isospec gave nothing";
+  const std::vector<Line> lines = LinesOf(fine);
+  const long double mostProbable =
+      std::max_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.intensity < b.intensity;
+      })->intensity;
+  std::vector<Line> shaping;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(shaping),
+               [&](const Line& line) { return line.intensity >= 1e-13L * mostProbable; });
+  std::map<double, double> nominal;
+  for (const Isotopologue& i : fine) {
+    nominal[i.nominal] += i.probability;
+  }
+  double top = 0.0;
+  for (const auto& [mass, fraction] : nominal) {
+    top = std::max(top, fraction);
+  }
+  const auto shownNominal = static_cast<std::size_t>(std::count_if(
+      nominal.begin(), nominal.end(), [top](const auto& n) { return n.second >= 1e-4 * top; }));
+  struct Case {
+    double resolution;
+    bool splits;
+  };
+  for (const Case& c : {Case{240000.0, false}, Case{1e6, true}}) {
+    SCOPED_TRACE(c.resolution);
+    const double resolution = c.resolution;
+    const std::vector<ReferencePeak> reference =
+        PeaksBetween(lines, ProfileMinima(lines, shaping, resolution), 0.01);
+    EXPECT_EQ(reference.size() > shownNominal, c.splits);
+    {
+      SCOPED_TRACE("chosen");
+      ExpectPeaks(Resolved(chain, resolution, 0.01), reference, 1e-12, 1e-9);
+    }
+    {
+      SCOPED_TRACE("groups");
+      ExpectPeaks(SummedPattern(elements, resolution, ProfileTerms::kGroups), reference, 1e-12,
+                  1e-9);
+    }
+  }
+}
+
+// The largest slope of the profile over [from, to]: sampled every 1/200 of a
+// standard deviation, then narrowed about the largest sample by thirds.
+std::pair<long double, long double> SteepestRise(const std::vector<Line>& lines, long double from,
+                                                 long double to, double resolution) {
+  const long double step = SigmaOf(from, resolution) / 200.0L;
+  long double best = from;
+  long double steepest = Slope(lines, from, resolution);
+  for (long double x = from + step; x <= to; x += step) {
+    const long double slope = Slope(lines, x, resolution);
+    if (slope > steepest) {
+      best = x;
+      steepest = slope;
+    }
+  }
+  long double low = best - step;
+  long double high = best + step;
+  for (int i = 0; i < 100; ++i) {
+    const long double a = low + (high - low) / 3.0L;
+    const long double b = high - (high - low) / 3.0L;
+    if (Slope(lines, a, resolution) < Slope(lines, b, resolution)) {
+      low = a;
+    } else {
+      high = b;
+    }
+  }
+  return {low, Slope(lines, low, resolution)};
+}
+
+// A made-up element of 60 isotopes of one mass number in two clusters of
+// 30, 1/60 of a standard deviation apart within a cluster (so that a group
+// holds several), the clusters `apart` from each other, with 0.6 and 0.4 of
+// the atoms and uneven fractions within.
+PatternElement TwoClusters(long double apart) {
+  PatternElement element;
+  element.count = 1;
+  const long double sigma = SigmaOf(100.0L, 100000.0);
+  long double total = 0.0L;
+  for (int cluster = 0; cluster < 2; ++cluster) {
+    for (int i = 0; i < 30; ++i) {
+      element.massNumbers.push_back(100);
+      element.masses.push_back(static_cast<double>(100.0L + cluster * apart + i * sigma / 60.0L));
+      const long double weight = cluster == 0 ? 0.6L * (1.0L + 0.5L * std::sin(i)) / 30.0L
+                                              : 0.4L * (1.0L + 0.3L * std::cos(2 * i)) / 30.0L;
+      element.fractions.push_back(static_cast<double>(weight));
+      element.uncertainties.push_back(0.0);
+      total += weight;
+    }
+  }
+  for (double& fraction : element.fractions) {
+    fraction = static_cast<double>(fraction / total);
+  }
+  return element;
+}
+
+std::vector<Line> LinesOf(const PatternElement& element) {
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < element.masses.size(); ++i) {
+    lines.push_back({element.masses[i], element.fractions[i]});
+  }
+  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mz < b.mz; });
+  return lines;
+}
+
+// How far the profile rises between the two clusters: above 0 where it has a
+// valley between them, the larger cluster's maximum falling into the
+// smaller one's rise.
+long double RiseBetween(long double apart) {
+  const std::vector<Line> lines = LinesOf(TwoClusters(apart));
+  return SteepestRise(lines, lines.front().mz, lines.back().mz, 100000.0).second;
+}
+
+// At the edge of being resolved the valley between two clusters is decided
+// as the exact profile decides it, by each isotopologue's Gaussian and by
+// the groups, and split where the exact profile's minimum lies: the
+// clusters' distance where the valley appears is found here by halving, and
+// the two cases lie where the profile's largest rise between them is
+// 1e-6 of a Gaussian's largest slope above and below 0 (some thousand times
+// the groups' bound).
+TEST(ResolvedSums, ANearTieValleyIsDecidedAndSplitAsTheExactProfileDoes) {
+  const double resolution = 100000.0;
+  const long double sigma = SigmaOf(100.0L, resolution);
+  long double joined = 1.0L * sigma;
+  long double apart = 4.0L * sigma;
+  ASSERT_LT(RiseBetween(joined), 0.0L);
+  ASSERT_GT(RiseBetween(apart), 0.0L);
+  for (int i = 0; i < 80; ++i) {
+    const long double middle = (joined + apart) / 2.0L;
+    (RiseBetween(middle) > 0.0L ? apart : joined) = middle;
+  }
+  const long double edge = apart;
+  // The rise grows as the distance beyond the edge; 1e-6 of 0.6 / sigma^2.
+  const long double probe = 1e-6L * sigma;
+  const long double perDistance = RiseBetween(edge + probe) / probe;
+  const long double target = 1e-6L * 0.6L / (sigma * sigma);
+  for (const long double side : {1.0L, -1.0L}) {
+    const long double distance = edge + side * target / perDistance;
+    SCOPED_TRACE(side > 0.0L ? "a valley" : "none");
+    const long double rise = RiseBetween(distance);
+    ASSERT_GT(side * rise, 0.3L * target);
+    ASSERT_LT(side * rise, 3.0L * target);
+    const PatternElement element = TwoClusters(distance);
+    const std::vector<Line> lines = LinesOf(element);
+    std::vector<long double> minima;
+    if (side > 0.0L) {
+      const long double steepest =
+          SteepestRise(lines, lines.front().mz, lines.back().mz, resolution).first;
+      long double falling = steepest;
+      while (Slope(lines, falling, resolution) >= 0.0L) {
+        falling -= sigma / 1000.0L;
+      }
+      minima.push_back(TurnBetween(lines, falling, steepest, resolution));
+    }
+    const std::vector<ReferencePeak> reference = PeaksBetween(lines, minima, 1e-10);
+    ASSERT_EQ(reference.size(), side > 0.0L ? 2u : 1u);
+    for (const ProfileTerms terms : {ProfileTerms::kIsotopologues, ProfileTerms::kGroups}) {
+      SCOPED_TRACE(terms == ProfileTerms::kGroups ? "groups" : "each isotopologue");
+      ExpectPeaks(SummedPattern({element}, resolution, terms, 1e-12), reference, 1e-14, 1e-12);
+    }
+  }
+}
+
+// The coarse pattern's peaks, shown down to 1e-10 % of the highest.
+spectra::Pattern CoarsePattern(const spectra::Composition& molecule) {
+  PatternRequest request;
+  request.thresholdPercent = 1e-10;
+  return spectra::IsotopePattern(molecule, request);
+}
+
+// Each resolved peak is the sum of whole nominal masses, next to each other:
+// the coarse peaks, in turn, summed until each resolved peak is reached
+// (what the coarse pattern leaves out below 1e-12 of its highest peak aside).
+// Gives each resolved peak's number of nominal masses.
+std::vector<int> NominalMassesOfEach(const spectra::Pattern& resolved,
+                                     const spectra::Pattern& coarse) {
+  std::vector<int> counts;
+  std::size_t next = 0;
+  for (const spectra::Peak& peak : resolved.peaks) {
+    SCOPED_TRACE(peak.mz);
+    while (next < coarse.peaks.size() && coarse.peaks[next].mz < peak.mz - 30.0 &&
+           counts.empty()) {
+      ++next;
+    }
+    long double fraction = 0.0L;
+    long double mz = 0.0L;
+    int count = 0;
+    while (next < coarse.peaks.size() && fraction < peak.fraction * (1.0L - 1e-9L)) {
+      fraction += coarse.peaks[next].fraction;
+      mz += coarse.peaks[next].mz * coarse.peaks[next].fraction;
+      ++next;
+      ++count;
+    }
+    EXPECT_NEAR(static_cast<double>(fraction), peak.fraction, 1e-9 * peak.fraction);
+    EXPECT_NEAR(static_cast<double>(mz / fraction), peak.mz, 1e-9 * peak.mz);
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+// Nominal masses lie 1.003 u apart. Insulin (5.8 kDa) at 60000 has a FWHM
+// (m/R) of 0.097 u, at 240000 of 0.024 u; BSA (66.4 kDa) at 240000 of
+// 0.277 u: 24, 97 and 8.5 standard deviations between nominal masses, far
+// more than the 2 that two Gaussians need for a valley. Within a nominal
+// mass the widest pair of the fine structure's large lines, 34S against
+// 13C2 (10.9 mDa), lies 0.27, 1.06 and 0.09 standard deviations apart, 15N
+// against 13C (6.3 mDa) less: no valley. So each nominal mass is one peak,
+// the coarse peak, whatever the threshold that shows it.
+//
+// BSA at 60000 has a FWHM of 1.107 u, the nominal masses 2.13 standard
+// deviations apart: their comb ripples by 2 exp(-2 pi^2 sigma^2 / d^2), some
+// 2.6 % of the envelope (standard deviation some 7.1 u, from the isotopes'
+// variances and sigma), whose relative slope y / S^2 outweighs the ripple's,
+// 2 pi / d * 2.6 %, or 0.16 per u, beyond some 8 u from its mean: there
+// each nominal mass is a peak of its own, beyond them the flanks fall into
+// the outermost peaks.
+TEST(IsotopePattern, LargeMoleculesShowTheirNominalMassesWhereTheResolutionSeparatesThem) {
+  const spectra::Composition insulin =
+      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const spectra::Composition albumin =
+      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
+  struct Case {
+    const char* name;
+    const spectra::Composition& molecule;
+    double resolution;
+  };
+  const Case kSeparate[] = {
+      {"insulin at 60000", insulin, 60000.0},
+      {"insulin at 240000", insulin, 240000.0},
+      {"BSA at 240000", albumin, 240000.0},
+  };
+  for (const Case& c : kSeparate) {
+    const spectra::Pattern coarse = CoarsePattern(c.molecule);
+    for (const double threshold : {1.0, 0.01, 1e-3}) {
+      SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(threshold) + " %");
+      const spectra::Pattern resolved = Resolved(c.molecule, c.resolution, threshold);
+      const std::vector<int> counts = NominalMassesOfEach(resolved, coarse);
+      EXPECT_EQ(counts, std::vector<int>(resolved.peaks.size(), 1));
+    }
+  }
+  const spectra::Pattern coarse = CoarsePattern(albumin);
+  long double mean = 0.0L;
+  for (const spectra::Peak& peak : coarse.peaks) {
+    mean += peak.mz * peak.fraction;
+  }
+  for (const double threshold : {1.0, 0.01}) {
+    SCOPED_TRACE("BSA at 60000 to " + std::to_string(threshold) + " %");
+    const spectra::Pattern resolved = Resolved(albumin, 60000.0, threshold);
+    const std::vector<int> counts = NominalMassesOfEach(resolved, coarse);
+    ASSERT_GE(counts.size(), 3u);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      const bool central = std::fabs(resolved.peaks[k].mz - static_cast<double>(mean)) < 6.0;
+      if (central) {
+        EXPECT_EQ(counts[k], 1) << resolved.peaks[k].mz;
+      }
+      if (k == 0 || k + 1 == counts.size()) {
+        EXPECT_GT(counts[k], 5) << resolved.peaks[k].mz;
+      }
+    }
+  }
+}
+
+// Where the groups would be too many, each isotopologue's Gaussian: insulin
+// at 10^8, most isotopologues a peak of their own, each nominal mass's
+// peaks summing to its coarse peak. BSA there would take both too long.
+TEST(IsotopePattern, AtAResolutionOfTooManyGroupsEachIsotopologueOrARefusal) {
+  const spectra::Composition insulin =
+      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const spectra::Pattern resolved = Resolved(insulin, 1e8, 1e-10);
+  const spectra::Pattern coarse = CoarsePattern(insulin);
+  std::map<double, long double> byNominal;
+  for (const spectra::Peak& peak : resolved.peaks) {
+    byNominal[peak.nominal] += peak.fraction;
+  }
+  ASSERT_GT(resolved.peaks.size(), 10 * byNominal.size());
+  for (const spectra::Peak& peak : coarse.peaks) {
+    if (byNominal.count(peak.nominal) != 0 && peak.relative > 1.0) {
+      SCOPED_TRACE(peak.nominal);
+      EXPECT_NEAR(static_cast<double>(byNominal[peak.nominal]), peak.fraction,
+                  1e-9 * peak.fraction);
+    }
+  }
+  PatternRequest request;
+  request.fine = true;
+  request.resolution = 1e9;
+  const spectra::Pattern refused = spectra::IsotopePattern(
+      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}}), request);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.error.find("takes too long to compute at this resolution; raise --threshold"),
+            std::string::npos)
+      << refused.error;
 }
 
 }  // namespace
