@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -381,42 +381,6 @@ TEST(IsotopePattern, AResolvedPeakDoesNotDependOnTheThreshold) {
 
 namespace {
 
-// Of many lines the most intense are summed first, and more of them only
-// where their bounds leave a valley open: insulin's fine structure.
-TEST(ResolvedPeaks, ManyLinesAsAClimbOverAllOfThemFinds) {
-  const spectra::Composition insulin =
-      Make({{"C", 254}, {"H", 377}, {"N", 65}, {"O", 75}, {"S", 6}});
-  std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(InputOf(insulin), 1e-7);
-  ASSERT_GT(fine.size(), 4000u) << "python3-isospec gave nothing";
-  std::sort(fine.begin(), fine.end(),
-            [](const Isotopologue& a, const Isotopologue& b) { return a.mass < b.mass; });
-  const double resolution = 100000.0;
-  std::vector<double> mz;
-  std::vector<double> intensity;
-  for (const Isotopologue& i : fine) {
-    mz.push_back(i.mass);
-    intensity.push_back(i.probability);
-  }
-  std::vector<std::int32_t> peakOf;
-  std::string error;
-  ASSERT_TRUE(spectra::ResolvedPeaks(mz, intensity, resolution, peakOf, error)) << error;
-  std::vector<ReferencePeak> peaks(static_cast<std::size_t>(peakOf.back()) + 1);
-  for (std::size_t i = 0; i < fine.size(); ++i) {
-    peaks[static_cast<std::size_t>(peakOf[i])].mz += fine[i].mass * fine[i].probability;
-    peaks[static_cast<std::size_t>(peakOf[i])].fraction += fine[i].probability;
-  }
-  const std::vector<ReferencePeak> reference = ClimbedPeaks(fine, resolution);
-  ASSERT_EQ(peaks.size(), reference.size());
-  for (std::size_t k = 0; k < peaks.size(); ++k) {
-    EXPECT_NEAR(peaks[k].mz / peaks[k].fraction, reference[k].mz, 1e-7);
-    EXPECT_NEAR(peaks[k].fraction, reference[k].fraction, 1e-9);
-  }
-}
-
-}  // namespace
-
-namespace {
-
 using spectra::ProfileTerms;
 
 std::vector<spectra::ElementView> ViewsOf(const std::vector<PatternElement>& elements) {
@@ -543,6 +507,40 @@ void ExpectPeaks(const spectra::Pattern& pattern, const std::vector<ReferencePea
   }
 }
 
+// Of many lines the most intense are summed first, and more of them only
+// where their bounds leave a valley open: insulin's fine structure, against
+// the minima of the profile of all its lines.
+TEST(ResolvedPeaks, ManyLinesAsTheMinimaOfTheProfileOfAllOfThemCut) {
+  const spectra::Composition insulin =
+      Make({{"C", 254}, {"H", 377}, {"N", 65}, {"O", 75}, {"S", 6}});
+  const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(InputOf(insulin), 1e-7);
+  ASSERT_GT(fine.size(), 4000u) << "python3-isospec gave nothing";
+  const std::vector<Line> lines = LinesOf(fine);
+  const double resolution = 100000.0;
+  std::vector<double> mz;
+  std::vector<double> intensity;
+  for (const Line& line : lines) {
+    mz.push_back(static_cast<double>(line.mz));
+    intensity.push_back(static_cast<double>(line.intensity));
+  }
+  std::vector<std::int32_t> peakOf;
+  std::string error;
+  ASSERT_TRUE(spectra::ResolvedPeaks(mz, intensity, resolution, peakOf, error)) << error;
+  std::vector<ReferencePeak> peaks(static_cast<std::size_t>(peakOf.back()) + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    peaks[static_cast<std::size_t>(peakOf[i])].mz += mz[i] * intensity[i];
+    peaks[static_cast<std::size_t>(peakOf[i])].fraction += intensity[i];
+  }
+  const std::vector<ReferencePeak> reference =
+      PeaksBetween(lines, ProfileMinima(lines, lines, resolution), 1e-30);
+  ASSERT_EQ(peaks.size(), reference.size());
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    SCOPED_TRACE(reference[k].mz);
+    EXPECT_NEAR(peaks[k].mz / peaks[k].fraction, reference[k].mz, 1e-7);
+    EXPECT_NEAR(peaks[k].fraction, reference[k].fraction, 1e-9);
+  }
+}
+
 // Where both run, the groups' profile finds the valleys that each
 // isotopologue's Gaussian summed makes: the same peaks over the same pairs
 // of the molecule's parts, the sums exact either way.
@@ -649,8 +647,7 @@ TEST(GroupedProfile, SlopesWithinTheirBoundsOfTheExactProfile) {
 // groups, at 240000, where each nominal mass is one peak, and at 1e6, where
 // the fine structure splits some.
 TEST(ResolvedSums, ALargeMoleculesPeaksAreThoseBetweenTheExactProfilesMinima) {
-  const spectra::Composition chain =
-      Make({{"C", 157}, {"H", 232}, {"N", 40}, {"O", 47}, {"S", 2}});
+  const spectra::Composition chain = Make({{"C", 157}, {"H", 232}, {"N", 40}, {"O", 47}, {"S", 2}});
   const std::vector<PatternElement> elements = InputOf(chain);
   const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(elements, 1e-16);
   ASSERT_GT(fine.size(), 10000u) << "python3-isospec gave nothing";
@@ -695,7 +692,8 @@ TEST(ResolvedSums, ALargeMoleculesPeaksAreThoseBetweenTheExactProfilesMinima) {
 }
 
 // The largest slope of the profile over [from, to]: sampled every 1/200 of a
-// standard deviation, then narrowed about the largest sample by thirds.
+// standard deviation, then narrowed by thirds about the largest sample,
+// within [from, to].
 std::pair<long double, long double> SteepestRise(const std::vector<Line>& lines, long double from,
                                                  long double to, double resolution) {
   const long double step = SigmaOf(from, resolution) / 200.0L;
@@ -708,8 +706,8 @@ std::pair<long double, long double> SteepestRise(const std::vector<Line>& lines,
       steepest = slope;
     }
   }
-  long double low = best - step;
-  long double high = best + step;
+  long double low = std::max(from, best - step);
+  long double high = std::min(to, best + step);
   for (int i = 0; i < 100; ++i) {
     const long double a = low + (high - low) / 3.0L;
     const long double b = high - (high - low) / 3.0L;
@@ -757,12 +755,22 @@ std::vector<Line> LinesOf(const PatternElement& element) {
   return lines;
 }
 
-// How far the profile rises between the two clusters: above 0 where it has a
-// valley between them, the larger cluster's maximum falling into the
-// smaller one's rise.
+// Where the profile first falls, stepping from its lowest line by 1/1000 of
+// a standard deviation: just beyond its first maximum.
+long double PastFirstMaximum(const std::vector<Line>& lines, double resolution) {
+  long double x = lines.front().mz;
+  while (Slope(lines, x, resolution) >= 0.0L) {
+    x += SigmaOf(x, resolution) / 1000.0L;
+  }
+  return x;
+}
+
+// How far the profile rises between the two clusters, beyond the larger
+// cluster's maximum: above 0 where it has a valley between them, the larger
+// cluster's maximum falling into the smaller one's rise.
 long double RiseBetween(long double apart) {
   const std::vector<Line> lines = LinesOf(TwoClusters(apart));
-  return SteepestRise(lines, lines.front().mz, lines.back().mz, 100000.0).second;
+  return SteepestRise(lines, PastFirstMaximum(lines, 100000.0), lines.back().mz, 100000.0).second;
 }
 
 // At the edge of being resolved the valley between two clusters is decided
@@ -799,7 +807,8 @@ TEST(ResolvedSums, ANearTieValleyIsDecidedAndSplitAsTheExactProfileDoes) {
     std::vector<long double> minima;
     if (side > 0.0L) {
       const long double steepest =
-          SteepestRise(lines, lines.front().mz, lines.back().mz, resolution).first;
+          SteepestRise(lines, PastFirstMaximum(lines, resolution), lines.back().mz, resolution)
+              .first;
       long double falling = steepest;
       while (Slope(lines, falling, resolution) >= 0.0L) {
         falling -= sigma / 1000.0L;
@@ -822,31 +831,50 @@ spectra::Pattern CoarsePattern(const spectra::Composition& molecule) {
   return spectra::IsotopePattern(molecule, request);
 }
 
+// The coarse peaks from `first` on, summed until `peak` is reached: their
+// number, or 0 where the sums do not come to the peak's fraction and mean m/z
+// to 1e-9 of them.
+int RunOfCoarsePeaks(const spectra::Peak& peak, const spectra::Pattern& coarse, std::size_t first) {
+  long double fraction = 0.0L;
+  long double mz = 0.0L;
+  int count = 0;
+  for (std::size_t next = first;
+       next < coarse.peaks.size() && fraction < peak.fraction * (1.0L - 1e-9L); ++next) {
+    fraction += coarse.peaks[next].fraction;
+    mz += coarse.peaks[next].mz * coarse.peaks[next].fraction;
+    ++count;
+  }
+  const bool sums = std::fabs(fraction - peak.fraction) <= 1e-9L * peak.fraction &&
+                    std::fabs(mz / fraction - peak.mz) <= 1e-9L * peak.mz;
+  return sums ? count : 0;
+}
+
 // Each resolved peak is the sum of whole nominal masses, next to each other:
 // the coarse peaks, in turn, summed until each resolved peak is reached
-// (what the coarse pattern leaves out below 1e-12 of its highest peak aside).
-// Gives each resolved peak's number of nominal masses.
+// (what the coarse pattern leaves out below 1e-12 of its highest peak aside),
+// from the coarse peak within 30 u below the first shown peak where such a
+// run starts; the peaks below the threshold are not shown. Gives each
+// resolved peak's number of nominal masses.
 std::vector<int> NominalMassesOfEach(const spectra::Pattern& resolved,
                                      const spectra::Pattern& coarse) {
   std::vector<int> counts;
+  if (resolved.peaks.empty()) {
+    return counts;
+  }
   std::size_t next = 0;
+  while (next < coarse.peaks.size() &&
+         (coarse.peaks[next].mz < resolved.peaks.front().mz - 30.0 ||
+          RunOfCoarsePeaks(resolved.peaks.front(), coarse, next) == 0)) {
+    ++next;
+  }
   for (const spectra::Peak& peak : resolved.peaks) {
     SCOPED_TRACE(peak.mz);
-    while (next < coarse.peaks.size() && coarse.peaks[next].mz < peak.mz - 30.0 &&
-           counts.empty()) {
-      ++next;
+    const int count = RunOfCoarsePeaks(peak, coarse, next);
+    EXPECT_GT(count, 0) << "no run of coarse peaks from " << next << " sums to the peak";
+    if (count == 0) {
+      break;
     }
-    long double fraction = 0.0L;
-    long double mz = 0.0L;
-    int count = 0;
-    while (next < coarse.peaks.size() && fraction < peak.fraction * (1.0L - 1e-9L)) {
-      fraction += coarse.peaks[next].fraction;
-      mz += coarse.peaks[next].mz * coarse.peaks[next].fraction;
-      ++next;
-      ++count;
-    }
-    EXPECT_NEAR(static_cast<double>(fraction), peak.fraction, 1e-9 * peak.fraction);
-    EXPECT_NEAR(static_cast<double>(mz / fraction), peak.mz, 1e-9 * peak.mz);
+    next += static_cast<std::size_t>(count);
     counts.push_back(count);
   }
   return counts;
@@ -916,20 +944,29 @@ TEST(IsotopePattern, LargeMoleculesShowTheirNominalMassesWhereTheResolutionSepar
 
 // Where the groups would be too many, each isotopologue's Gaussian: insulin
 // at 10^8, most isotopologues a peak of their own, each nominal mass's
-// peaks summing to its coarse peak. BSA there would take both too long.
+// peaks (all of them, shown or not) summing to its coarse peak. BSA there
+// would take both too long.
 TEST(IsotopePattern, AtAResolutionOfTooManyGroupsEachIsotopologueOrARefusal) {
   const spectra::Composition insulin =
       Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
-  const spectra::Pattern resolved = Resolved(insulin, 1e8, 1e-10);
-  const spectra::Pattern coarse = CoarsePattern(insulin);
+  const std::vector<PatternElement> elements = InputOf(insulin);
+  const std::vector<spectra::ElementView> views = ViewsOf(elements);
+  const std::vector<spectra::Variable> variables = spectra::VariablesOf(views);
+  spectra::SummedPeaks sums;
+  std::string error;
+  ASSERT_TRUE(spectra::ResolvedSums(views, variables, 0, 1e8, 0.01, 2'000'000,
+                                    ProfileTerms::kChosen, sums, error))
+      << error;
   std::map<double, long double> byNominal;
-  for (const spectra::Peak& peak : resolved.peaks) {
-    byNominal[peak.nominal] += peak.fraction;
+  for (const spectra::PeakSums& peak : sums.peaks) {
+    byNominal[peak.nominal] += peak.probability;
   }
-  ASSERT_GT(resolved.peaks.size(), 10 * byNominal.size());
+  ASSERT_GT(sums.peaks.size(), 10 * byNominal.size());
+  const spectra::Pattern coarse = CoarsePattern(insulin);
   for (const spectra::Peak& peak : coarse.peaks) {
-    if (byNominal.count(peak.nominal) != 0 && peak.relative > 1.0) {
+    if (peak.relative > 1.0) {
       SCOPED_TRACE(peak.nominal);
+      ASSERT_EQ(byNominal.count(peak.nominal), 1u);
       EXPECT_NEAR(static_cast<double>(byNominal[peak.nominal]), peak.fraction,
                   1e-9 * peak.fraction);
     }
