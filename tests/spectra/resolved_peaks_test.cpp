@@ -359,21 +359,41 @@ TEST(IsotopePattern, ResolvedPeaksEqualAClimbOverTheProfile) {
   }
 }
 
-// Each resolved peak is walked until the coarse pattern vouches for it,
-// whatever the threshold that shows it.
+// Each resolved peak sums every isotopologue between its valleys, far below
+// the threshold that decides which peaks are shown: a peak shown to 1 % and
+// to 0.001 % of the highest is the same to 1e-6 of itself.
 TEST(IsotopePattern, AResolvedPeakDoesNotDependOnTheThreshold) {
   const spectra::Composition peptide = Make({{"C", 63}, {"H", 98}, {"N", 18}, {"O", 13}, {"S", 1}});
-  const spectra::Pattern few = Resolved(peptide, 60000.0, 1.0);
-  const spectra::Pattern many = Resolved(peptide, 60000.0, 1e-3);
-  ASSERT_GT(many.peaks.size(), few.peaks.size());
-  for (const spectra::Peak& peak : few.peaks) {
-    SCOPED_TRACE(peak.mz);
-    const auto same = std::find_if(many.peaks.begin(), many.peaks.end(), [&](const auto& other) {
-      return std::fabs(other.mz - peak.mz) < 1e-6;
-    });
-    ASSERT_NE(same, many.peaks.end());
-    EXPECT_NEAR(peak.fraction, same->fraction, 1e-6 * same->fraction);
-    EXPECT_NEAR(peak.relative, same->relative, 1e-6 * same->relative);
+  const spectra::Composition insulin =
+      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const spectra::Composition albumin =
+      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
+  struct Case {
+    const char* name;
+    const spectra::Composition& molecule;
+    double resolution;
+  };
+  const Case kCases[] = {
+      {"C63H98N18O13S at 60000", peptide, 60000.0},
+      {"insulin at 240000", insulin, 240000.0},
+      {"BSA at 60000", albumin, 60000.0},
+      {"BSA at 240000", albumin, 240000.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const spectra::Pattern few = Resolved(c.molecule, c.resolution, 1.0);
+    const spectra::Pattern many = Resolved(c.molecule, c.resolution, 1e-3);
+    ASSERT_FALSE(few.peaks.empty());
+    ASSERT_GE(many.peaks.size(), few.peaks.size());
+    for (const spectra::Peak& peak : few.peaks) {
+      SCOPED_TRACE(peak.mz);
+      const auto same = std::find_if(many.peaks.begin(), many.peaks.end(), [&](const auto& other) {
+        return std::fabs(other.mz - peak.mz) < 1e-6;
+      });
+      ASSERT_NE(same, many.peaks.end());
+      EXPECT_NEAR(peak.fraction, same->fraction, 1e-6 * same->fraction);
+      EXPECT_NEAR(peak.relative, same->relative, 1e-6 * same->relative);
+    }
   }
 }
 
@@ -687,6 +707,43 @@ TEST(ResolvedSums, ALargeMoleculesPeaksAreThoseBetweenTheExactProfilesMinima) {
       SCOPED_TRACE("groups");
       ExpectPeaks(SummedPattern(elements, resolution, ProfileTerms::kGroups), reference, 1e-12,
                   1e-9);
+    }
+  }
+}
+
+// Insulin (5.8 kDa) and ubiquitin (8.6 kDa) at 60000 and 240000 against
+// python3-isospec's isotopologues down to 1e-13 of the most probable (what
+// those leave out, some 1e-10 of the whole, stays below 1e-6 of any peak
+// shown to 1 %), summed between the minima of the exact profile of those
+// down to 1e-9 (the others move a minimum by some 1e-9 of a standard
+// deviation, where nominal masses lie 24 standard deviations apart or more).
+TEST(IsotopePattern, ProteinsPeaksAreThoseBetweenTheExactProfilesMinima) {
+  struct Case {
+    const char* name;
+    spectra::Composition molecule;
+  };
+  const Case kCases[] = {
+      {"insulin", Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}})},
+      {"ubiquitin", Make({{"C", 378}, {"H", 629}, {"N", 105}, {"O", 118}, {"S", 1}})},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<Isotopologue> fine =
+        spectra_test::PythonIsotopologues(InputOf(c.molecule), 1e-13);
+    ASSERT_GT(fine.size(), 10000u) << "python3-isospec gave nothing";
+    const std::vector<Line> lines = LinesOf(fine);
+    const long double mostProbable =
+        std::max_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+          return a.intensity < b.intensity;
+        })->intensity;
+    std::vector<Line> shaping;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(shaping),
+                 [&](const Line& line) { return line.intensity >= 1e-9L * mostProbable; });
+    for (const double resolution : {60000.0, 240000.0}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(resolution));
+      const std::vector<ReferencePeak> reference =
+          PeaksBetween(lines, ProfileMinima(lines, shaping, resolution), 1.0);
+      ASSERT_GE(reference.size(), 10u);
+      ExpectPeaks(Resolved(c.molecule, resolution, 1.0), reference, 1e-10, 1e-6);
     }
   }
 }
