@@ -23,6 +23,8 @@ static_assert(kMaxSearchMass * kBlowup < 2.0e9, "integer masses must fit 32 bits
 
 // Real sums of up to 16 products lose far less than this, relative.
 constexpr double kRelativeSlack = 1.0e-9;
+// The lightest tier's mass limit is at least this, in u.
+constexpr double kLightestTier = 200.0;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ struct Decomposer::Search {
   std::array<std::int32_t, kMaxRangeElements> extra{};   // atoms above each minimum
   std::array<std::int32_t, kMaxRangeElements> counts{};  // the composition emitted
   std::int64_t steps = 0;
+  const Tier* tier = nullptr;
   CompositionSink* sink = nullptr;
   DecomposeStatus status = DecomposeStatus::kDone;
   bool over() const { return status != DecomposeStatus::kDone; }
@@ -44,9 +47,20 @@ struct Decomposer::Search {
 
 Decomposer::Decomposer(std::span<const ElementRange> elements, const DecomposerLimits& limits)
     : limits_(limits) {
-  if (Build(elements)) {
-    ChooseTable();
-    BuildTable();
+  if (!Build(elements)) {
+    return;
+  }
+  ChooseLightest();
+  // The heaviest tier holds every mass the ranges reach below the limit;
+  // each lighter one half the next.
+  std::vector<double> tierLimits = {std::min(limits_.massLimit, maximaMass_)};
+  while (tierLimits.back() / 2.0 >= kLightestTier) {
+    tierLimits.push_back(tierLimits.back() / 2.0);
+  }
+  for (auto limit = tierLimits.rbegin(); limit != tierLimits.rend(); ++limit) {
+    Tier tier = ChooseTable(*limit);
+    BuildTable(tier);
+    tiers_.push_back(std::move(tier));
   }
 }
 
@@ -82,113 +96,133 @@ bool Decomposer::Build(std::span<const ElementRange> ranges) {
   return true;
 }
 
-// The lightest element is decomposed last; of the others, those with the
-// widest ranges are tabulated while their combinations fit the budget, and
-// the rest are enumerated, heaviest first.
-void Decomposer::ChooseTable() {
-  const auto span = [this](std::size_t i) {
-    return static_cast<double>(elements_[i].range.maximum - elements_[i].range.minimum) + 1.0;
-  };
+void Decomposer::ChooseLightest() {
   for (std::size_t i = 1; i < elements_.size(); ++i) {
     if (elements_[i].mass < elements_[lightest_].mass) {
       lightest_ = i;
     }
   }
-  std::vector<std::size_t> others;
-  for (std::size_t i = 0; i < elements_.size(); ++i) {
-    if (i != lightest_) {
-      others.push_back(i);
-    }
-  }
-  std::stable_sort(others.begin(), others.end(),
-                   [&](std::size_t a, std::size_t b) { return span(a) > span(b); });
-  double combinations = 1.0;
-  for (std::size_t i : others) {
-    if (combinations * span(i) <= limits_.tableBudget) {
-      combinations *= span(i);
-      table_.push_back(i);
-    } else {
-      outer_.push_back(i);
-    }
-  }
-  std::stable_sort(outer_.begin(), outer_.end(), [this](std::size_t a, std::size_t b) {
-    return elements_[a].mass > elements_[b].mass;
-  });
-
   blowup_ = std::min(kBlowup, kMostResidues / elements_[lightest_].mass);
   integerMass_.resize(elements_.size());
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     integerMass_[i] = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(elements_[i].mass * blowup_)));
   }
-  lowestRatio_ = highestRatio_ = elements_[lightest_].mass * blowup_ / integerMass_[lightest_];
-  for (std::size_t i : table_) {
-    const double ratio = elements_[i].mass * blowup_ / integerMass_[i];
-    lowestRatio_ = std::min(lowestRatio_, ratio);
-    highestRatio_ = std::max(highestRatio_, ratio);
-  }
 }
 
-void Decomposer::BuildTable() {
+// The counts of an element above its minimum that a mass up to `massLimit` allows, plus one.
+std::int32_t Decomposer::Span(std::size_t element, double massLimit) const {
+  const DecomposerElement& e = elements_[element];
+  const double allowed = std::floor((massLimit - minimaMass_) / e.mass + kRelativeSlack);
+  const double most = std::min<double>(e.range.maximum - e.range.minimum, std::max(0.0, allowed));
+  return static_cast<std::int32_t>(most) + 1;
+}
+
+// The lightest element is decomposed last; of the others, those with the
+// widest spans are tabulated while their combinations fit the budget, and
+// the rest are enumerated, heaviest first.
+Decomposer::Tier Decomposer::ChooseTable(double massLimit) const {
+  Tier tier;
+  tier.massLimit = massLimit;
+  std::vector<std::size_t> others;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    if (i != lightest_) {
+      others.push_back(i);
+    }
+  }
+  std::stable_sort(others.begin(), others.end(), [&](std::size_t a, std::size_t b) {
+    return Span(a, massLimit) > Span(b, massLimit);
+  });
+  double combinations = 1.0;
+  for (std::size_t i : others) {
+    if (combinations * Span(i, massLimit) <= limits_.tableBudget) {
+      combinations *= Span(i, massLimit);
+      tier.table.push_back(i);
+    } else {
+      tier.outer.push_back(i);
+    }
+  }
+  std::stable_sort(tier.outer.begin(), tier.outer.end(), [this](std::size_t a, std::size_t b) {
+    return elements_[a].mass > elements_[b].mass;
+  });
+  tier.lowestRatio = tier.highestRatio =
+      elements_[lightest_].mass * blowup_ / integerMass_[lightest_];
+  for (std::size_t i : tier.table) {
+    const double ratio = elements_[i].mass * blowup_ / integerMass_[i];
+    tier.lowestRatio = std::min(tier.lowestRatio, ratio);
+    tier.highestRatio = std::max(tier.highestRatio, ratio);
+  }
+  return tier;
+}
+
+void Decomposer::BuildTable(Tier& tier) const {
   std::vector<std::int32_t> radix;
   std::int32_t combinations = 1;
-  for (std::size_t i : table_) {
-    radix.push_back(elements_[i].range.maximum - elements_[i].range.minimum + 1);
+  for (std::size_t i : tier.table) {
+    radix.push_back(Span(i, tier.massLimit));
     combinations *= radix.back();
   }
-  // Combinations heavier than the mass limit allows are never completed.
-  const double heaviest = limits_.massLimit - minimaMass_;
-  const std::size_t width = table_.size();
+  // Combinations heavier than the tier's limit are never completed.
+  const double heaviest = (tier.massLimit - minimaMass_) * (1.0 + kRelativeSlack);
+  const std::size_t width = tier.table.size();
   std::vector<std::int32_t> integers;
   std::vector<double> masses;
   std::vector<std::int16_t> counts;
-  std::vector<std::int16_t> combination(width);
+  integers.reserve(static_cast<std::size_t>(combinations));
+  masses.reserve(static_cast<std::size_t>(combinations));
+  counts.reserve(static_cast<std::size_t>(combinations) * width);
+  // Every combination in turn, counted up like an odometer.
+  std::vector<std::int16_t> combination(width, 0);
+  std::int32_t integer = 0;
+  double tableHeaviest = 0.0;
   for (std::int32_t code = 0; code < combinations; ++code) {
-    std::int32_t rest = code;
-    std::int32_t integer = 0;
     double mass = 0.0;
     for (std::size_t j = 0; j < width; ++j) {
-      const std::int32_t count = rest % radix[j];
-      rest /= radix[j];
-      combination[j] = static_cast<std::int16_t>(count);
-      integer += count * integerMass_[table_[j]];
-      mass += count * elements_[table_[j]].mass;
+      mass += combination[j] * elements_[tier.table[j]].mass;
     }
-    if (mass <= heaviest * (1.0 + kRelativeSlack)) {
+    if (mass <= heaviest) {
       integers.push_back(integer);
       masses.push_back(mass);
       counts.insert(counts.end(), combination.begin(), combination.end());
-      tableHeaviest_ = std::max(tableHeaviest_, mass);
+      tableHeaviest = std::max(tableHeaviest, mass);
+    }
+    for (std::size_t j = 0; j < width; ++j) {
+      const std::int32_t step = integerMass_[tier.table[j]];
+      if (++combination[j] < radix[j]) {
+        integer += step;
+        break;
+      }
+      integer -= (radix[j] - 1) * step;
+      combination[j] = 0;
     }
   }
   // A counting sort by residue.
   const std::int32_t modulus = integerMass_[lightest_];
-  residueStart_.assign(static_cast<std::size_t>(modulus) + 1, 0);
-  for (std::int32_t integer : integers) {
-    ++residueStart_[static_cast<std::size_t>(integer % modulus) + 1];
+  tier.residueStart.assign(static_cast<std::size_t>(modulus) + 1, 0);
+  for (std::int32_t sum : integers) {
+    ++tier.residueStart[static_cast<std::size_t>(sum % modulus) + 1];
   }
-  std::partial_sum(residueStart_.begin(), residueStart_.end(), residueStart_.begin());
-  std::vector<std::int32_t> next(residueStart_.begin(), residueStart_.end() - 1);
-  entryInteger_.resize(integers.size());
-  entryMass_.resize(integers.size());
-  entryCounts_.resize(counts.size());
+  std::partial_sum(tier.residueStart.begin(), tier.residueStart.end(), tier.residueStart.begin());
+  std::vector<std::int32_t> next(tier.residueStart.begin(), tier.residueStart.end() - 1);
+  tier.entryInteger.resize(integers.size());
+  tier.entryMass.resize(integers.size());
+  tier.entryCounts.resize(counts.size());
   for (std::size_t e = 0; e < integers.size(); ++e) {
     const auto residue = static_cast<std::size_t>(integers[e] % modulus);
     const auto at = static_cast<std::size_t>(next[residue]++);
-    entryInteger_[at] = integers[e];
-    entryMass_[at] = masses[e];
+    tier.entryInteger[at] = integers[e];
+    tier.entryMass[at] = masses[e];
     std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(e * width), width,
-                entryCounts_.begin() + static_cast<std::ptrdiff_t>(at * width));
+                tier.entryCounts.begin() + static_cast<std::ptrdiff_t>(at * width));
   }
 
-  const DecomposerElement& light = elements_[lightest_];
-  double rest = tableHeaviest_ + (light.range.maximum - light.range.minimum) * light.mass;
-  restAfter_.assign(outer_.size() + 1, 0.0);
-  restAfter_[outer_.size()] = rest;
-  for (std::size_t d = outer_.size(); d-- > 0;) {
-    const DecomposerElement& element = elements_[outer_[d]];
-    rest += (element.range.maximum - element.range.minimum) * element.mass;
-    restAfter_[d] = rest;
+  double rest = tableHeaviest + (Span(lightest_, tier.massLimit) - 1) * elements_[lightest_].mass;
+  tier.restAfter.assign(tier.outer.size() + 1, 0.0);
+  tier.restAfter[tier.outer.size()] = rest;
+  for (std::size_t d = tier.outer.size(); d-- > 0;) {
+    const std::size_t i = tier.outer[d];
+    rest += (Span(i, tier.massLimit) - 1) * elements_[i].mass;
+    tier.restAfter[d] = rest;
   }
 }
 
@@ -209,7 +243,17 @@ DecomposeStatus Decomposer::Decompose(double low, double high, CompositionSink& 
   search.slack = kRelativeSlack * std::max(1.0, high);
   search.low = std::max(low, 0.0) - minimaMass_ - search.slack;
   search.high = high - minimaMass_ + search.slack;
-  if (search.high < 0.0 || search.low > restAfter_[0]) {
+  if (search.high < 0.0 || low > maximaMass_) {
+    return DecomposeStatus::kDone;
+  }
+  search.tier = &tiers_.back();
+  for (const Tier& tier : tiers_) {
+    if (high <= tier.massLimit) {
+      search.tier = &tier;
+      break;
+    }
+  }
+  if (search.low > search.tier->restAfter[0]) {
     return DecomposeStatus::kDone;
   }
   Enumerate(search, 0, 0.0);
@@ -217,7 +261,8 @@ DecomposeStatus Decomposer::Decompose(double low, double high, CompositionSink& 
 }
 
 void Decomposer::Enumerate(Search& search, std::size_t depth, double accumulated) const {
-  if (depth == outer_.size()) {
+  const Tier& tier = *search.tier;
+  if (depth == tier.outer.size()) {
     LookUp(search, accumulated);
     return;
   }
@@ -225,10 +270,10 @@ void Decomposer::Enumerate(Search& search, std::size_t depth, double accumulated
     search.status = DecomposeStatus::kTooMuchWork;
     return;
   }
-  const std::size_t index = outer_[depth];
+  const std::size_t index = tier.outer[depth];
   const DecomposerElement& element = elements_[index];
   const double fewest =
-      std::ceil((search.low - accumulated - restAfter_[depth + 1]) / element.mass);
+      std::ceil((search.low - accumulated - tier.restAfter[depth + 1]) / element.mass);
   const double most = std::floor((search.high - accumulated) / element.mass);
   const auto first = static_cast<std::int32_t>(std::max(0.0, fewest));
   const auto last = static_cast<std::int32_t>(
@@ -249,14 +294,15 @@ void Decomposer::LookUp(Search& search, double accumulated) const {
     return;
   }
   // A composition of the lightest and the tabulated elements with integer
-  // mass I has a real mass between I lowestRatio_ / blowup_ and I
-  // highestRatio_ / blowup_; one integer either side covers the rounding.
+  // mass I has a real mass between I lowestRatio / blowup_ and I
+  // highestRatio / blowup_; one integer either side covers the rounding.
+  const Tier& tier = *search.tier;
   const auto integerLow =
-      std::max<std::int32_t>(0, static_cast<std::int32_t>(low * blowup_ / highestRatio_) - 1);
-  const auto integerHigh = static_cast<std::int32_t>(high * blowup_ / lowestRatio_) + 1;
+      std::max<std::int32_t>(0, static_cast<std::int32_t>(low * blowup_ / tier.highestRatio) - 1);
+  const auto integerHigh = static_cast<std::int32_t>(high * blowup_ / tier.lowestRatio) + 1;
   const std::int32_t modulus = integerMass_[lightest_];
-  const auto start = [this](std::int32_t residue) {
-    return residueStart_[static_cast<std::size_t>(residue)];
+  const auto start = [&tier](std::int32_t residue) {
+    return tier.residueStart[static_cast<std::size_t>(residue)];
   };
   // Each piece of the integer window spans fewer integers than the lightest
   // element's integer mass, so that each entry has at most one count of it
@@ -286,7 +332,7 @@ void Decomposer::ScanResidues(Search& search, std::int32_t begin, std::int32_t e
   const std::int64_t lightest = std::int64_t{high} - std::int64_t{most} * modulus - modulus;
   search.steps += end - begin;
   for (std::int32_t e = begin; e < end && !search.over(); ++e) {
-    const std::int32_t integer = entryInteger_[static_cast<std::size_t>(e)];
+    const std::int32_t integer = search.tier->entryInteger[static_cast<std::size_t>(e)];
     if (integer > high || integer <= lightest) {
       continue;
     }
@@ -299,18 +345,19 @@ void Decomposer::ScanResidues(Search& search, std::int32_t begin, std::int32_t e
 
 void Decomposer::Complete(Search& search, std::int32_t entry, std::int32_t lightest,
                           double accumulated) const {
+  const Tier& tier = *search.tier;
   const auto e = static_cast<std::size_t>(entry);
-  const double mass = accumulated + entryMass_[e] + lightest * elements_[lightest_].mass;
+  const double mass = accumulated + tier.entryMass[e] + lightest * elements_[lightest_].mass;
   if (mass < search.low || mass > search.high) {
     return;
   }
-  const std::int16_t* counts = entryCounts_.data() + e * table_.size();
-  for (std::size_t j = 0; j < table_.size(); ++j) {
-    search.extra[table_[j]] = counts[j];
+  const std::int16_t* counts = tier.entryCounts.data() + e * tier.table.size();
+  for (std::size_t j = 0; j < tier.table.size(); ++j) {
+    search.extra[tier.table[j]] = counts[j];
   }
   search.extra[lightest_] = lightest;
   Emit(search);
-  for (std::size_t i : table_) {
+  for (std::size_t i : tier.table) {
     search.extra[i] = 0;
   }
   search.extra[lightest_] = 0;

@@ -62,7 +62,10 @@ enum class DecomposeStatus : std::int16_t {
 // to the window. The other elements are enumerated, heaviest first, within
 // what the rest can still add. The work is one look-up per combination of
 // the enumerated elements plus one check per integer decomposition found;
-// each is then checked against the window in real masses.
+// each is then checked against the window in real masses. A table is built
+// for each halving of the mass limit down to some 200 u, and a window uses
+// the smallest that holds it: ranges bounded only by the mass tabulate more
+// elements for a light window.
 //
 // Built once per element set; Decompose reads it only, from any number of
 // threads at once.
@@ -87,9 +90,29 @@ class Decomposer {
  private:
   struct Search;
 
+  // The table and the order of one tier: for the masses up to its limit,
+  // each element's range counts only what that mass allows, so that a light
+  // query tabulates more elements and enumerates fewer than a heavy one.
+  struct Tier {
+    double massLimit = 0.0;
+    std::vector<std::size_t> table;  // the tabulated elements
+    std::vector<std::size_t> outer;  // the enumerated ones, heaviest first
+    std::vector<double> restAfter;   // the most mass of outer[d..] and the rest, per depth d
+    double lowestRatio = 1.0;        // the least and greatest of mass times blowup over its
+    double highestRatio = 1.0;       // integer mass, among the lightest and tabulated elements
+    // The tabulated combinations by residue modulo the lightest element's
+    // integer mass: those of residue r are at [residueStart[r], residueStart[r + 1]).
+    std::vector<std::int32_t> residueStart;
+    std::vector<std::int32_t> entryInteger;  // sum of counts times integer masses
+    std::vector<double> entryMass;           // sum of counts times masses, u
+    std::vector<std::int16_t> entryCounts;   // table.size() counts above the minima per entry
+  };
+
   bool Build(std::span<const ElementRange> ranges);
-  void ChooseTable();
-  void BuildTable();
+  void ChooseLightest();
+  std::int32_t Span(std::size_t element, double massLimit) const;
+  Tier ChooseTable(double massLimit) const;
+  void BuildTable(Tier& tier) const;
   void Enumerate(Search& search, std::size_t depth, double accumulated) const;
   void LookUp(Search& search, double accumulated) const;
   void ScanResidues(Search& search, std::int32_t begin, std::int32_t end, std::int32_t high,
@@ -103,23 +126,10 @@ class Decomposer {
   std::vector<DecomposerElement> elements_;
   double minimaMass_ = 0.0;
   double maximaMass_ = 0.0;
-
   std::size_t lightest_ = 0;               // the element decomposed last
-  std::vector<std::size_t> table_;         // the tabulated elements
-  std::vector<std::size_t> outer_;         // the enumerated ones, heaviest first
-  std::vector<double> restAfter_;          // the most mass of outer_[d..] and the rest, per depth d
   std::vector<std::int32_t> integerMass_;  // per element, its mass times the blowup, rounded
   double blowup_ = 0.0;
-  double lowestRatio_ = 1.0;   // the least and greatest of mass times blowup over its
-  double highestRatio_ = 1.0;  // integer mass, among the lightest and tabulated elements
-
-  // The tabulated combinations by residue modulo the lightest element's
-  // integer mass: those of residue r are at [residueStart_[r], residueStart_[r + 1]).
-  std::vector<std::int32_t> residueStart_;
-  std::vector<std::int32_t> entryInteger_;  // sum of counts times integer masses
-  std::vector<double> entryMass_;           // sum of counts times masses, u
-  std::vector<std::int16_t> entryCounts_;   // table_.size() counts above the minima per entry
-  double tableHeaviest_ = 0.0;
+  std::vector<Tier> tiers_;  // by mass limit, each half the next; the last one's is the limit's
 };
 
 }  // namespace spectra

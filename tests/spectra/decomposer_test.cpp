@@ -59,6 +59,9 @@ TEST(Decomposer, FindsTheBruteForceCompositionsWhateverTheTableHolds) {
        {{"C", 0, 0, -1}, {"H", 0, 0, -1}, {"N", 0, 0, -1}, {"S", 0, 0, 2}},
        250.05,
        250.15},
+      // Up to the mass limit of the lightest table (10,000 u halved five times).
+      {"CHO", {{"C", 0, 0, -1}, {"H", 0, 0, -1}, {"O", 0, 0, -1}}, 312.4, 312.5},
+      {"CHO", {{"C", 0, 0, -1}, {"H", 0, 0, -1}, {"O", 0, 0, -1}}, 312.5, 312.6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ranges);
