@@ -51,6 +51,16 @@ std::pair<double, double> MoleculeWindow(double mz) {
   return {mz / (1.0 + 5e-6) - proton, mz / (1.0 - 5e-6) - proton};
 }
 
+// Every benchmark here reports the same counters, as the CSV output needs:
+// the compositions of the window, those kept, and the seconds per composition.
+void Count(benchmark::State& state, std::int64_t compositions, std::int64_t kept) {
+  state.counters["compositions"] = static_cast<double>(compositions);
+  state.counters["kept"] = static_cast<double>(kept);
+  state.counters["per_composition"] = benchmark::Counter(
+      static_cast<double>(compositions) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void Find(benchmark::State& state, const Query& query, spectra::RuleSet rules) {
   const spectra::FormulaFinder finder(Ranges(query.ranges));
   const spectra::Adduct adduct = Protonated();
@@ -67,8 +77,7 @@ void Find(benchmark::State& state, const Query& query, spectra::RuleSet rules) {
     }
     benchmark::DoNotOptimize(result.formulas.data());
   }
-  state.counters["compositions"] = result.inWindow;
-  state.counters["kept"] = result.kept;
+  Count(state, result.inWindow, result.kept);
 }
 
 class Counted : public spectra::CompositionSink {
@@ -87,11 +96,7 @@ void Decompose(benchmark::State& state, const char* ranges, double low, double h
     counted.count = 0;
     benchmark::DoNotOptimize(decomposer.Decompose(low, high, counted));
   }
-  state.counters["compositions"] = static_cast<double>(counted.count);
-  // Seconds per composition: compositions per second, inverted.
-  state.counters["per_composition"] = benchmark::Counter(
-      static_cast<double>(counted.count) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Count(state, counted.count, counted.count);
 }
 
 }  // namespace

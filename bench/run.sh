@@ -100,6 +100,11 @@ fi
 # tool's figure (for the m/z batch, --tsv alone).
 "$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# The formula finder beside npm's mf-finder and the mass decomposer of
+# OpenMS, per query in their own processes; there the floor column holds the
+# other tool's figure.
+"$(dirname "$0")/finder_bench.sh" "$build_dir" >>"$rows"
+
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
 while IFS=$'\t' read -r figure value floor ratio target verdict; do
