@@ -213,7 +213,7 @@ class WindowSink final : public CompositionSink {
     }
     // The variance of the ion's mass, linear within each nuclide and in
     // quadrature between nuclides and the electrons, as MonoisotopicMass sums it.
-    found.mzUncertainty = static_cast<float>(std::sqrt(variance) / divisor_);
+    found.mzUncertainty = std::sqrt(static_cast<float>(variance)) / static_cast<float>(divisor_);
     found.errorMilliDalton = ErrorMilliDalton(query_.mz, found.mz);
     found.dbe = valencesKnown ? 1.0 + static_cast<double>(valences) / 2.0 - atoms
                               : std::numeric_limits<double>::quiet_NaN();
