@@ -25,19 +25,20 @@ static_assert(kMaxSearchMass * kBlowup < 2.0e9, "integer masses must fit 32 bits
 constexpr double kRelativeSlack = 1.0e-9;
 // The lightest tier's mass limit is at least this, in u.
 constexpr double kLightestTier = 200.0;
+// The most blocks of integer mass a table is indexed by.
+constexpr std::int32_t kMostBlocks = 64;
 
 }  // namespace
 
-// The state of one search: the window less the minima, the counts above
-// the minima so far, and the work done.
+// The state of one search: the window less the minima, the composition
+// being built, and the work done.
 struct Decomposer::Search {
   double low = 0.0;  // the window, less the minima's mass
   double high = 0.0;
   double slack = 0.0;      // how far an accumulated sum may stray from the exact one
   double windowLow = 0.0;  // the window as asked for
   double windowHigh = 0.0;
-  std::array<std::int32_t, kMaxRangeElements> extra{};   // atoms above each minimum
-  std::array<std::int32_t, kMaxRangeElements> counts{};  // the composition emitted
+  std::array<std::int32_t, kMaxRangeElements> counts{};  // the composition being built
   std::int64_t steps = 0;
   const Tier* tier = nullptr;
   CompositionSink* sink = nullptr;
@@ -196,11 +197,24 @@ void Decomposer::BuildTable(Tier& tier) const {
       combination[j] = 0;
     }
   }
-  // A counting sort by residue.
+  // A counting sort by block and residue. An entry that the lightest
+  // element completes to a window lies within its counts' span below the
+  // window, so in one block or two.
   const std::int32_t modulus = integerMass_[lightest_];
-  tier.residueStart.assign(static_cast<std::size_t>(modulus) + 1, 0);
+  tier.lightestMost = Span(lightest_, tier.massLimit) - 1;
+  const std::int32_t largest =
+      integers.empty() ? 0 : *std::max_element(integers.begin(), integers.end());
+  const std::int64_t span = (std::int64_t{tier.lightestMost} + 1) * modulus;
+  tier.blockWidth = static_cast<std::int32_t>(
+      std::max<std::int64_t>(span, std::int64_t{largest} / kMostBlocks + 1));
+  tier.blocks = largest / tier.blockWidth + 1;
+  const auto keyOf = [&tier, modulus](std::int32_t sum) {
+    return static_cast<std::size_t>(sum / tier.blockWidth) * static_cast<std::size_t>(modulus) +
+           static_cast<std::size_t>(sum % modulus);
+  };
+  tier.residueStart.assign(static_cast<std::size_t>(tier.blocks) * modulus + 1, 0);
   for (std::int32_t sum : integers) {
-    ++tier.residueStart[static_cast<std::size_t>(sum % modulus) + 1];
+    ++tier.residueStart[keyOf(sum) + 1];
   }
   std::partial_sum(tier.residueStart.begin(), tier.residueStart.end(), tier.residueStart.begin());
   std::vector<std::int32_t> next(tier.residueStart.begin(), tier.residueStart.end() - 1);
@@ -208,8 +222,7 @@ void Decomposer::BuildTable(Tier& tier) const {
   tier.entryMass.resize(integers.size());
   tier.entryCounts.resize(counts.size());
   for (std::size_t e = 0; e < integers.size(); ++e) {
-    const auto residue = static_cast<std::size_t>(integers[e] % modulus);
-    const auto at = static_cast<std::size_t>(next[residue]++);
+    const auto at = static_cast<std::size_t>(next[keyOf(integers[e])]++);
     tier.entryInteger[at] = integers[e];
     tier.entryMass[at] = masses[e];
     std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(e * width), width,
@@ -256,6 +269,9 @@ DecomposeStatus Decomposer::Decompose(double low, double high, CompositionSink& 
   if (search.low > search.tier->restAfter[0]) {
     return DecomposeStatus::kDone;
   }
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    search.counts[i] = elements_[i].range.minimum;
+  }
   Enumerate(search, 0, 0.0);
   return search.status;
 }
@@ -279,10 +295,10 @@ void Decomposer::Enumerate(Search& search, std::size_t depth, double accumulated
   const auto last = static_cast<std::int32_t>(
       std::min<double>(most, element.range.maximum - element.range.minimum));
   for (std::int32_t count = first; count <= last && !search.over(); ++count) {
-    search.extra[index] = count;
+    search.counts[index] = element.range.minimum + count;
     Enumerate(search, depth + 1, accumulated + count * element.mass);
   }
-  search.extra[index] = 0;
+  search.counts[index] = element.range.minimum;
 }
 
 // The tabulated combinations that the lightest element completes to the
@@ -301,8 +317,8 @@ void Decomposer::LookUp(Search& search, double accumulated) const {
       std::max<std::int32_t>(0, static_cast<std::int32_t>(low * blowup_ / tier.highestRatio) - 1);
   const auto integerHigh = static_cast<std::int32_t>(high * blowup_ / tier.lowestRatio) + 1;
   const std::int32_t modulus = integerMass_[lightest_];
-  const auto start = [&tier](std::int32_t residue) {
-    return tier.residueStart[static_cast<std::size_t>(residue)];
+  const auto start = [&tier](std::int64_t key) {
+    return tier.residueStart[static_cast<std::size_t>(key)];
   };
   // Each piece of the integer window spans fewer integers than the lightest
   // element's integer mass, so that each entry has at most one count of it
@@ -312,11 +328,19 @@ void Decomposer::LookUp(Search& search, double accumulated) const {
     const std::int32_t pieceHigh = std::min(integerHigh, pieceLow + modulus - 1);
     const std::int32_t from = pieceLow % modulus;
     const std::int32_t to = pieceHigh % modulus;
-    if (from <= to) {
-      ScanResidues(search, start(from), start(to + 1), pieceHigh, accumulated);
-    } else {
-      ScanResidues(search, start(from), start(modulus), pieceHigh, accumulated);
-      ScanResidues(search, start(0), start(to + 1), pieceHigh, accumulated);
+    const std::int64_t reach =
+        std::int64_t{pieceHigh} - (std::int64_t{tier.lightestMost} + 1) * modulus + 1;
+    const auto firstBlock =
+        static_cast<std::int32_t>(std::max<std::int64_t>(0, reach) / tier.blockWidth);
+    const std::int32_t lastBlock = std::min(tier.blocks - 1, pieceHigh / tier.blockWidth);
+    for (std::int32_t block = firstBlock; block <= lastBlock && !search.over(); ++block) {
+      const std::int64_t base = std::int64_t{block} * modulus;
+      if (from <= to) {
+        ScanResidues(search, start(base + from), start(base + to + 1), pieceHigh, accumulated);
+      } else {
+        ScanResidues(search, start(base + from), start(base + modulus), pieceHigh, accumulated);
+        ScanResidues(search, start(base), start(base + to + 1), pieceHigh, accumulated);
+      }
     }
   }
 }
@@ -325,20 +349,23 @@ void Decomposer::LookUp(Search& search, double accumulated) const {
 // lightest element that brings each into the window.
 void Decomposer::ScanResidues(Search& search, std::int32_t begin, std::int32_t end,
                               std::int32_t high, double accumulated) const {
-  const DecomposerElement& light = elements_[lightest_];
   const std::int32_t modulus = integerMass_[lightest_];
-  const std::int32_t most = light.range.maximum - light.range.minimum;
+  const std::int32_t most = search.tier->lightestMost;
   // An entry lighter than this needs more of the lightest element than its range allows.
   const std::int64_t lightest = std::int64_t{high} - std::int64_t{most} * modulus - modulus;
   search.steps += end - begin;
-  for (std::int32_t e = begin; e < end && !search.over(); ++e) {
-    const std::int32_t integer = search.tier->entryInteger[static_cast<std::size_t>(e)];
+  const std::int32_t* integers = search.tier->entryInteger.data();
+  for (std::int32_t e = begin; e < end; ++e) {
+    const std::int32_t integer = integers[e];
     if (integer > high || integer <= lightest) {
       continue;
     }
     const std::int32_t count = (high - integer) / modulus;
     if (count <= most) {
       Complete(search, e, count, accumulated);
+      if (search.over()) {
+        return;
+      }
     }
   }
 }
@@ -351,16 +378,15 @@ void Decomposer::Complete(Search& search, std::int32_t entry, std::int32_t light
   if (mass < search.low || mass > search.high) {
     return;
   }
-  const std::int16_t* counts = tier.entryCounts.data() + e * tier.table.size();
-  for (std::size_t j = 0; j < tier.table.size(); ++j) {
-    search.extra[tier.table[j]] = counts[j];
+  const std::size_t width = tier.table.size();
+  const std::size_t* table = tier.table.data();
+  const std::int16_t* counts = tier.entryCounts.data() + e * width;
+  const DecomposerElement* elements = elements_.data();
+  for (std::size_t j = 0; j < width; ++j) {
+    search.counts[table[j]] = elements[table[j]].range.minimum + counts[j];
   }
-  search.extra[lightest_] = lightest;
+  search.counts[lightest_] = elements_[lightest_].range.minimum + lightest;
   Emit(search);
-  for (std::size_t i : tier.table) {
-    search.extra[i] = 0;
-  }
-  search.extra[lightest_] = 0;
 }
 
 // The composition in full, its mass summed in the elements' order and
@@ -370,19 +396,17 @@ void Decomposer::Emit(Search& search) const {
     search.status = DecomposeStatus::kTooMuchWork;
     return;
   }
-  std::int32_t atoms = 0;
+  const std::size_t size = elements_.size();
+  const DecomposerElement* elements = elements_.data();
   double mass = 0.0;
-  for (std::size_t i = 0; i < elements_.size(); ++i) {
-    const std::int32_t count = elements_[i].range.minimum + search.extra[i];
-    search.counts[i] = count;
-    atoms += count;
-    mass += count * elements_[i].mass;
+  for (std::size_t i = 0; i < size; ++i) {
+    mass += search.counts[i] * elements[i].mass;
   }
-  if (atoms == 0 || mass < search.windowLow || mass > search.windowHigh) {
+  // Every element weighs more than 0: only the composition without atoms has mass 0.
+  if (!(mass > 0.0) || mass < search.windowLow || mass > search.windowHigh) {
     return;
   }
-  if (!search.sink->Take(std::span<const std::int32_t>(search.counts.data(), elements_.size()),
-                         mass)) {
+  if (!search.sink->Take(std::span<const std::int32_t>(search.counts.data(), size), mass)) {
     search.status = DecomposeStatus::kStopped;
   }
 }

@@ -100,8 +100,13 @@ class Decomposer {
     std::vector<double> restAfter;   // the most mass of outer[d..] and the rest, per depth d
     double lowestRatio = 1.0;        // the least and greatest of mass times blowup over its
     double highestRatio = 1.0;       // integer mass, among the lightest and tabulated elements
-    // The tabulated combinations by residue modulo the lightest element's
-    // integer mass: those of residue r are at [residueStart[r], residueStart[r + 1]).
+    std::int32_t lightestMost = 0;   // the most atoms of the lightest element above its minimum
+    // The tabulated combinations by block of integer mass (as wide as the
+    // lightest element's counts can span), then by residue modulo its integer
+    // mass: those of block b and residue r are at [residueStart[k],
+    // residueStart[k + 1]) for k = b * modulus + r.
+    std::int32_t blockWidth = 1;
+    std::int32_t blocks = 1;
     std::vector<std::int32_t> residueStart;
     std::vector<std::int32_t> entryInteger;  // sum of counts times integer masses
     std::vector<double> entryMass;           // sum of counts times masses, u

@@ -155,7 +155,14 @@ class WindowSink final : public CompositionSink {
         roles_(roles),
         maxCompositions_(maxCompositions),
         result_(result),
-        divisor_(plan.charge == 0 ? 1.0 : std::abs(static_cast<double>(plan.charge))) {}
+        divisor_(plan.charge == 0 ? 1.0 : std::abs(static_cast<double>(plan.charge))),
+        ppm_(query.tolerance.unit == MzTolerance::Unit::kPpm) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      uncertainties_[i] = elements[i].nuclide->uncertainty;
+      halfValenceLessOne_[i] = roles[i].valence / 2.0 - 1.0;
+      allValencesKnown_ = allValencesKnown_ && roles[i].valence > 0;
+    }
+  }
 
   bool Take(std::span<const std::int32_t> counts, double mass) override {
     for (std::size_t t = 0; t < plan_.takenCount; ++t) {
@@ -170,8 +177,10 @@ class WindowSink final : public CompositionSink {
     // The ion's atoms weigh multiple M plus the terms'; less the charge's electrons.
     const double ionMass =
         plan_.multiple * mass + plan_.termMass - plan_.charge * chem::kElectronMass;
-    const double mz = ionMass / divisor_;
-    if (!WithinTolerance(query_.mz, mz, query_.tolerance)) {
+    const double mz = divisor_ == 1.0 ? ionMass : ionMass / divisor_;
+    const double errorPpm = ErrorPpm(query_.mz, mz);
+    const double error = ppm_ ? errorPpm : ErrorMilliDalton(query_.mz, mz);
+    if (!(error <= query_.tolerance.value && error >= -query_.tolerance.value)) {
       return true;
     }
     if (result_.inWindow == maxCompositions_) {
@@ -188,35 +197,39 @@ class WindowSink final : public CompositionSink {
       }
     }
     ++result_.kept;
-    FoundFormula& found = result_.formulas.emplace_back();
-    found.countsAt = static_cast<std::int32_t>(result_.counts.size());
+    const std::size_t at = result_.counts.size();
     result_.counts.insert(result_.counts.end(), counts.begin(), counts.end());
-    found.mz = mz;
-    found.errorPpm = ErrorPpm(query_.mz, mz);
+    result_.unranked.push_back({static_cast<std::int32_t>(at), mz, errorPpm});
     return true;
   }
 
-  // The rest of a formula's figures, for those of the result only.
-  void Finish(FoundFormula& found) const {
-    const std::span<const std::int32_t> counts = result_.CountsOf(found);
+  // A formula of the result in full from what the search kept of it.
+  FoundFormula Finished(const FinderResult::Kept& kept) const {
+    FoundFormula found;
+    found.countsAt = kept.countsAt;
+    found.mz = kept.mz;
+    found.errorPpm = kept.errorPpm;
+    found.score = kept.score;
+    const std::span<const std::int32_t> counts = result_.CountsAt(kept.countsAt);
     double variance = plan_.otherVariance;
-    std::int64_t valences = 0;
-    std::int32_t atoms = 0;
-    bool valencesKnown = true;
+    double dbe = 1.0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
       const double n = plan_.multiple * counts[i] + plan_.added[i];
-      const double share = n * elements_[i].nuclide->uncertainty;
+      const double share = n * uncertainties_[i];
       variance += share * share;
-      valences += std::int64_t{counts[i]} * roles_[i].valence;
-      atoms += counts[i];
+      dbe += counts[i] * halfValenceLessOne_[i];
+    }
+    bool valencesKnown = true;
+    for (std::size_t i = 0; i < counts.size() && !allValencesKnown_; ++i) {
       valencesKnown = valencesKnown && (counts[i] == 0 || roles_[i].valence > 0);
     }
     // The variance of the ion's mass, linear within each nuclide and in
-    // quadrature between nuclides and the electrons, as MonoisotopicMass sums it.
+    // quadrature between nuclides and the electrons, as MonoisotopicMass sums
+    // it; the DBE 1 + the sum of n (v - 2) / 2, exact in halves.
     found.mzUncertainty = std::sqrt(static_cast<float>(variance)) / static_cast<float>(divisor_);
     found.errorMilliDalton = ErrorMilliDalton(query_.mz, found.mz);
-    found.dbe = valencesKnown ? 1.0 + static_cast<double>(valences) / 2.0 - atoms
-                              : std::numeric_limits<double>::quiet_NaN();
+    found.dbe = valencesKnown ? dbe : std::numeric_limits<double>::quiet_NaN();
+    return found;
   }
 
  private:
@@ -235,6 +248,10 @@ class WindowSink final : public CompositionSink {
   std::int32_t maxCompositions_;
   FinderResult& result_;
   double divisor_;
+  bool ppm_;  // the window in ppm, as WithinTolerance decides it; else in mDa
+  std::array<double, kMaxRangeElements> uncertainties_{};       // of each element's nuclide, u
+  std::array<double, kMaxRangeElements> halfValenceLessOne_{};  // (v - 2) / 2 of each element
+  bool allValencesKnown_ = true;
 };
 
 bool StatusError(DecomposeStatus status, const Decomposer& decomposer, const FinderLimits& limits,
@@ -263,8 +280,8 @@ bool StatusError(DecomposeStatus status, const Decomposer& decomposer, const Fin
               "the window of M is wider than " + Fixed(kMaxWindowWidth, 0) + " u");
 }
 
-bool Better(const FinderResult& result, bool byScore, const FoundFormula& a,
-            const FoundFormula& b) {
+bool Better(const FinderResult& result, bool byScore, const FinderResult::Kept& a,
+            const FinderResult::Kept& b) {
   if (byScore) {
     const bool aScored = !std::isnan(a.score);
     const bool bScored = !std::isnan(b.score);
@@ -280,54 +297,60 @@ bool Better(const FinderResult& result, bool byScore, const FoundFormula& a,
   if (aError != bError) {
     return aError < bError;
   }
-  const auto aCounts = result.CountsOf(a);
-  const auto bCounts = result.CountsOf(b);
+  const auto aCounts = result.CountsAt(a.countsAt);
+  const auto bCounts = result.CountsAt(b.countsAt);
   return std::lexicographical_compare(aCounts.begin(), aCounts.end(), bCounts.begin(),
                                       bCounts.end());
 }
 
-// Puts the formulas in rank order and keeps the best `limit` (all for 0).
-// Without scores the rank is by |ppm| first: a bucket sort by it (the
-// buckets in the order of |ppm|, as many as formulas), each bucket then
-// sorted by the full order, costs about one pass where std::sort costs
-// log n comparisons per formula.
-void Rank(FinderResult& result, bool byScore, std::int32_t limit) {
-  std::vector<FoundFormula>& formulas = result.formulas;
-  const std::size_t kept = formulas.size();
-  const std::size_t wanted = limit > 0 ? std::min(kept, static_cast<std::size_t>(limit)) : kept;
-  const auto better = [&](const FoundFormula& a, const FoundFormula& b) {
-    return Better(result, byScore, a, b);
+// The places in `unranked` of the best `limit` kept formulas (all for 0), in
+// rank order. Without scores the rank is by |ppm| first: a bucket sort by it
+// (the buckets in the order of |ppm|, as many as formulas), each bucket then
+// sorted by the full order, costs about one pass where std::sort costs log n
+// comparisons per formula.
+std::vector<std::int32_t> Ranked(const FinderResult& result, bool byScore, std::int32_t limit) {
+  const std::vector<FinderResult::Kept>& kept = result.unranked;
+  const std::size_t count = kept.size();
+  const std::size_t wanted = limit > 0 ? std::min(count, static_cast<std::size_t>(limit)) : count;
+  const auto better = [&](std::int32_t a, std::int32_t b) {
+    return Better(result, byScore, kept[static_cast<std::size_t>(a)],
+                  kept[static_cast<std::size_t>(b)]);
   };
-  if (byScore || kept < 64) {
-    std::partial_sort(formulas.begin(), formulas.begin() + static_cast<std::ptrdiff_t>(wanted),
-                      formulas.end(), better);
-    formulas.resize(wanted);
-    return;
+  std::vector<std::int32_t> order(count);
+  if (byScore || count < 64) {
+    std::iota(order.begin(), order.end(), 0);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted),
+                      order.end(), better);
+    order.resize(wanted);
+    return order;
   }
   double largest = 0.0;
-  for (const FoundFormula& formula : formulas) {
-    largest = std::max(largest, std::abs(formula.errorPpm));
+  for (const FinderResult::Kept& k : kept) {
+    largest = std::max(largest, std::abs(k.errorPpm));
   }
-  const std::size_t buckets = kept;
+  const std::size_t buckets = count;
   const double scale = largest > 0.0 ? static_cast<double>(buckets) / largest : 0.0;
-  const auto bucketOf = [&](const FoundFormula& formula) {
-    return std::min(buckets - 1, static_cast<std::size_t>(std::abs(formula.errorPpm) * scale));
-  };
+  std::vector<std::int32_t> bucket(count);
   std::vector<std::int32_t> start(buckets + 1, 0);
-  for (const FoundFormula& formula : formulas) {
-    ++start[bucketOf(formula) + 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto b =
+        std::min(buckets - 1, static_cast<std::size_t>(std::abs(kept[i].errorPpm) * scale));
+    bucket[i] = static_cast<std::int32_t>(b);
+    ++start[b + 1];
   }
   std::partial_sum(start.begin(), start.end(), start.begin());
-  std::vector<FoundFormula> ranked(kept);
   std::vector<std::int32_t> next(start.begin(), start.end() - 1);
-  for (const FoundFormula& formula : formulas) {
-    ranked[static_cast<std::size_t>(next[bucketOf(formula)]++)] = formula;
+  for (std::size_t i = 0; i < count; ++i) {
+    order[static_cast<std::size_t>(next[static_cast<std::size_t>(bucket[i])]++)] =
+        static_cast<std::int32_t>(i);
   }
   for (std::size_t b = 0; b < buckets && static_cast<std::size_t>(start[b]) < wanted; ++b) {
-    std::sort(ranked.begin() + start[b], ranked.begin() + start[b + 1], better);
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(order.begin() + start[b], order.begin() + start[b + 1], better);
+    }
   }
-  ranked.resize(wanted);
-  formulas.swap(ranked);
+  order.resize(wanted);
+  return order;
 }
 
 }  // namespace
@@ -356,6 +379,7 @@ bool FormulaFinder::Find(const FinderQuery& query, FinderResult& result, FinderE
   result.elements = static_cast<std::int16_t>(decomposer_.elements().size());
   result.formulas.clear();
   result.counts.clear();
+  result.unranked.clear();
   error = FinderError{};
   if (!ok()) {
     return Fail(error, FinderFault::kBadElements, decomposer_.error());
@@ -390,15 +414,15 @@ bool FormulaFinder::Find(const FinderQuery& query, FinderResult& result, FinderE
   }
   WindowSink sink(query, plan, decomposer_.elements(), roles_, limits_.maxCompositions, result);
   if (!StatusError(decomposer_.Decompose(low, high, sink), decomposer_, limits_, error)) {
-    result.formulas.clear();
     result.counts.clear();
+    result.unranked.clear();
     return false;
   }
 
   const bool byScore = !query.peaks.empty();
   if (byScore) {
-    for (FoundFormula& formula : result.formulas) {
-      Composition ion = Molecule(result.CountsOf(formula));
+    for (FinderResult::Kept& kept : result.unranked) {
+      Composition ion = Molecule(result.CountsAt(kept.countsAt));
       if (query.adduct != nullptr) {
         Composition molecule = std::move(ion);
         std::string why;
@@ -406,14 +430,15 @@ bool FormulaFinder::Find(const FinderQuery& query, FinderResult& result, FinderE
       }
       const Pattern pattern = IsotopePattern(ion, query.pattern);
       if (pattern.ok()) {
-        formula.score = PatternScore(query.peaks, pattern.peaks, query.tolerance,
-                                     query.pattern.thresholdPercent);
+        kept.score = PatternScore(query.peaks, pattern.peaks, query.tolerance,
+                                  query.pattern.thresholdPercent);
       }
     }
   }
-  Rank(result, byScore, query.limit);
-  for (FoundFormula& formula : result.formulas) {
-    sink.Finish(formula);
+  const std::vector<std::int32_t> order = Ranked(result, byScore, query.limit);
+  result.formulas.reserve(order.size());
+  for (std::int32_t at : order) {
+    result.formulas.push_back(sink.Finished(result.unranked[static_cast<std::size_t>(at)]));
   }
   return true;
 }

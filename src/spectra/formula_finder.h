@@ -63,11 +63,24 @@ struct FinderResult {
   std::int32_t kept = 0;      // of those, the ones the rules kept
   std::int16_t elements = 0;  // atoms per formula in `counts`: one per element of the finder
   std::vector<FoundFormula> formulas;
-  std::vector<std::int32_t> counts;  // each formula's atoms, in the finder's element order
+  std::vector<std::int32_t> counts;  // each kept formula's atoms, in the finder's element order
 
-  std::span<const std::int32_t> CountsOf(const FoundFormula& formula) const {
-    return std::span<const std::int32_t>(counts).subspan(static_cast<std::size_t>(formula.countsAt),
+  // Every kept formula as the search found it, before the ranking: what the
+  // ranking reads, so that only the formulas of the result are made in full.
+  struct Kept {
+    std::int32_t countsAt = 0;
+    double mz = 0.0;
+    double errorPpm = 0.0;
+    double score = std::numeric_limits<double>::quiet_NaN();
+  };
+  std::vector<Kept> unranked;
+
+  std::span<const std::int32_t> CountsAt(std::int32_t at) const {
+    return std::span<const std::int32_t>(counts).subspan(static_cast<std::size_t>(at),
                                                          static_cast<std::size_t>(elements));
+  }
+  std::span<const std::int32_t> CountsOf(const FoundFormula& formula) const {
+    return CountsAt(formula.countsAt);
   }
 };
 
