@@ -82,32 +82,23 @@ openms = [peer("%s/openms%d.tsv" % (work, r)) for r in range(1, rounds + 1)] if 
 def us(value):
     return "%.2f us" % value if value < 1000 else "%.2f ms" % (value / 1000)
 
+def compare(label, figure, peers, peer, target):
+    value = median([r[figure][0] for r in runs])
+    if not peers:
+        print("%s\t%s\t-\t-\t>= %d x\t-" % (label, us(value), target))
+        return
+    theirs = median([r[peer][0] for r in peers])
+    if peers[0][peer][1] != runs[0][figure][1]:
+        print("%s: the peer found %d compositions, the finder %d" %
+              (label, peers[0][peer][1], runs[0][figure][1]), file=sys.stderr)
+    ratio = theirs / value
+    print("%s\t%s\t%s\t%.0f x\t>= %d x\t%s" %
+          (label, us(value), us(theirs), ratio, target, "met" if ratio >= target else "MISSED"))
+
 for name, target in (("180", 20), ("494", 100), ("1019", 100)):
-    find = median([r["Find/" + name][0] for r in runs])
-    label = "finder %s vs mf-finder" % name
-    if mf:
-        theirs = median([r[name][0] for r in mf])
-        if mf[0][name][1] != runs[0]["Find/" + name][1]:
-            print("%s: mf-finder found %d formulas, the finder %d" %
-                  (label, mf[0][name][1], runs[0]["Find/" + name][1]), file=sys.stderr)
-        ratio = theirs / find
-        print("%s\t%s\t%s\t%.0f x\t>= %d x\t%s" %
-              (label, us(find), us(theirs), ratio, target, "met" if ratio >= target else "MISSED"))
-    else:
-        print("%s\t%s\t-\t-\t>= %d x\t-" % (label, us(find), target))
+    compare("finder %s vs mf-finder" % name, "Find/" + name, mf, name, target)
 for name in ("180", "494", "1019"):
-    decompose = median([r["Decompose/" + name][0] for r in runs])
-    label = "decomposer %s vs OpenMS" % name
-    if openms:
-        theirs = median([r[name][0] for r in openms])
-        if openms[0][name][1] != runs[0]["Decompose/" + name][1]:
-            print("%s: OpenMS found %d decompositions, the decomposer %d" %
-                  (label, openms[0][name][1], runs[0]["Decompose/" + name][1]), file=sys.stderr)
-        ratio = theirs / decompose
-        print("%s\t%s\t%s\t%.0f x\t>= 1 x\t%s" %
-              (label, us(decompose), us(theirs), ratio, "met" if ratio >= 1 else "MISSED"))
-    else:
-        print("%s\t%s\t-\t-\t>= 1 x\t-" % (label, us(decompose)))
+    compare("decomposer %s vs OpenMS" % name, "Decompose/" + name, openms, name, 1)
 # The decomposer's time per composition, CHNOPS without bounds at 5 ppm: at
 # 1,600 u beside 200 u, where the window holds some 40,000 times as many.
 with open("%s/scaling.csv" % work) as f:

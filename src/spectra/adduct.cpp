@@ -13,19 +13,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A quoted character for a message, escaped when it is not printable ASCII.
-std::string Quoted(std::string_view text, std::size_t at) {
-  if (at >= text.size()) {
-    return "the end";
-  }
-  const auto c = static_cast<unsigned char>(text[at]);
-  if (c >= 0x20 && c < 0x7F) {
-    return std::string("\"") + static_cast<char>(c) + "\"";
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("byte \\x") + kHex[c >> 4] + kHex[c & 0xF];
-}
-
 class NotationReader {
  public:
   NotationReader(std::string_view text, AdductNotation& notation, AdductError& error)
@@ -66,7 +53,7 @@ class NotationReader {
       ++at_;
       return true;
     }
-    return Fail(what + ", not " + Quoted(text_, at_), at_);
+    return Fail(what + ", not " + QuotedCharacter(text_, at_), at_);
   }
 
   // Digits, when there are any, as a number from 1 to `limit`; `value` is kept otherwise.
@@ -114,13 +101,14 @@ class NotationReader {
       return false;
     }
     if (at_ >= text_.size() || (text_[at_] != '+' && text_[at_] != '-')) {
-      return Fail("expected the charge after \"]\" (+, -, 2+, ...), not " + Quoted(text_, at_),
-                  at_ == start ? start : at_);
+      return Fail(
+          "expected the charge after \"]\" (+, -, 2+, ...), not " + QuotedCharacter(text_, at_),
+          at_ == start ? start : at_);
     }
     notation_.charge = text_[at_] == '+' ? magnitude : -magnitude;
     ++at_;
     if (at_ != text_.size()) {
-      return Fail("unexpected " + Quoted(text_, at_) + " after the charge", at_);
+      return Fail("unexpected " + QuotedCharacter(text_, at_) + " after the charge", at_);
     }
     return true;
   }
@@ -132,6 +120,18 @@ class NotationReader {
 };
 
 }  // namespace
+
+std::string QuotedCharacter(std::string_view text, std::size_t at) {
+  if (at >= text.size()) {
+    return "the end";
+  }
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c >= 0x20 && c < 0x7F) {
+    return std::string("\"") + static_cast<char>(c) + "\"";
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  return std::string("byte \\x") + kHex[c >> 4] + kHex[c & 0xF];
+}
 
 std::int16_t CharacterColumn(std::string_view text, std::size_t offset) {
   std::int32_t column = 1;

@@ -30,19 +30,6 @@ std::string_view StoredSymbol(std::string_view written) {
   return {};
 }
 
-// A quoted character for a message, escaped when it is not printable ASCII.
-std::string Quoted(std::string_view text, std::size_t at) {
-  if (at >= text.size()) {
-    return "the end";
-  }
-  const auto c = static_cast<unsigned char>(text[at]);
-  if (c >= 0x20 && c < 0x7F) {
-    return std::string("\"") + static_cast<char>(c) + "\"";
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("byte \\x") + kHex[c >> 4] + kHex[c & 0xF];
-}
-
 class RangesReader {
  public:
   RangesReader(std::string_view text, std::vector<ElementRange>& ranges, RangesError& error)
@@ -97,18 +84,26 @@ class RangesReader {
     return true;
   }
 
+  // An upper-case letter and at most one lower-case one.
+  bool ReadSymbol() {
+    if (at_ >= text_.size() || !IsUpper(text_[at_])) {
+      return Fail(RangesFault::kSyntax, text_.substr(at_, 1),
+                  "expected an element symbol, not " + QuotedCharacter(text_, at_), at_);
+    }
+    ++at_;
+    if (at_ < text_.size() && IsLower(text_[at_])) {
+      ++at_;
+    }
+    return true;
+  }
+
   bool ReadAtom(ElementRange& range) {
     const std::size_t start = at_;
     if (text_[at_] == '[') {
       return ReadNuclide(range);
     }
-    if (!IsUpper(text_[at_])) {
-      return Fail(RangesFault::kSyntax, text_.substr(at_, 1),
-                  "expected an element symbol, not " + Quoted(text_, at_), at_);
-    }
-    ++at_;
-    if (at_ < text_.size() && IsLower(text_[at_])) {
-      ++at_;
+    if (!ReadSymbol()) {
+      return false;
     }
     const std::string_view written = text_.substr(start, at_ - start);
     if (written == "D" || written == "T") {
@@ -132,18 +127,13 @@ class RangesReader {
       return Fail(RangesFault::kSyntax, "[", "expected a mass number after \"[\"", at_);
     }
     const std::size_t symbolStart = at_;
-    if (at_ >= text_.size() || !IsUpper(text_[at_])) {
-      return Fail(RangesFault::kSyntax, text_.substr(symbolStart, 1),
-                  "expected an element symbol, not " + Quoted(text_, at_), at_);
-    }
-    ++at_;
-    if (at_ < text_.size() && IsLower(text_[at_])) {
-      ++at_;
+    if (!ReadSymbol()) {
+      return false;
     }
     const std::string_view symbol = text_.substr(symbolStart, at_ - symbolStart);
     if (at_ >= text_.size() || text_[at_] != ']') {
       return Fail(RangesFault::kSyntax, text_.substr(start, at_ - start),
-                  "expected \"]\", not " + Quoted(text_, at_), at_);
+                  "expected \"]\", not " + QuotedCharacter(text_, at_), at_);
     }
     ++at_;
     if (massNumber == 0) {
@@ -210,7 +200,7 @@ class RangesReader {
     if (at_ >= text_.size() || !IsDigit(text_[at_])) {
       return Fail(RangesFault::kSyntax, element,
                   "expected the maximum of " + std::string(element) + " after \"-\", not " +
-                      Quoted(text_, at_),
+                      QuotedCharacter(text_, at_),
                   at_);
     }
     if (!ReadCount(range.maximum, element)) {

@@ -48,9 +48,8 @@ class PeakScanner {
     const char* last = text_.data() + text_.size();
     const auto [end, failure] = std::from_chars(first, last, value);
     if (failure == std::errc::invalid_argument) {
-      const std::string found =
-          AtEnd() ? "the end" : "\"" + std::string(text_.substr(at_, 1)) + "\"";
-      return Fail(PeaksFault::kSyntax, "expected " + what + ", not " + found, start);
+      return Fail(PeaksFault::kSyntax, "expected " + what + ", not " + QuotedCharacter(text_, at_),
+                  start);
     }
     at_ = static_cast<std::size_t>(end - text_.data());
     if (failure == std::errc::result_out_of_range || !std::isfinite(value)) {

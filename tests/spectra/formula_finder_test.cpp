@@ -60,6 +60,20 @@ bool Lists(const std::vector<std::string>& formulas, const std::string& formula)
   return std::find(formulas.begin(), formulas.end(), formula) != formulas.end();
 }
 
+// A finder over glibenclamide's ranges, and a query of its [M+H]+.
+class GlibenclamideRanges : public ::testing::Test {
+ protected:
+  FinderQuery ProtonatedAt(double mz) const {
+    FinderQuery query;
+    query.mz = mz;
+    query.adduct = &adduct_;
+    return query;
+  }
+
+  const FormulaFinder finder_{Ranges(kGlibenclamideRanges)};
+  const spectra::Adduct adduct_ = Protonated();
+};
+
 TEST(FormulaFinder, CaffeineIsFirstWithItsIonFigures) {
   const FormulaFinder finder(Ranges("C0-20H0-40N0-10O0-10"));
   const spectra::Adduct adduct = Protonated();
@@ -101,12 +115,9 @@ TEST(FormulaFinder, CaffeineIsFirstWithItsIonFigures) {
 // deviation of 2 % peak by peak, once each way. The first way raises M+1
 // and lowers M+2, as more carbon and less oxygen would: towards
 // C24H24ClN7OS, the nearest rival by pattern.
-TEST(FormulaFinder, GlibenclamideIsListedAndFirstOnceItsPeaksAreGiven) {
-  const FormulaFinder finder(Ranges(kGlibenclamideRanges));
-  const spectra::Adduct adduct = Protonated();
-  FinderQuery query;
-  query.mz = 494.1512;
-  query.adduct = &adduct;
+TEST_F(GlibenclamideRanges, GlibenclamideIsListedAndFirstOnceItsPeaksAreGiven) {
+  const FormulaFinder& finder = finder_;
+  FinderQuery query = ProtonatedAt(494.1512);
   const FinderResult byPpm = Found(finder, query);
   const std::vector<std::string> listed = Formulas(finder, byPpm);
   ASSERT_TRUE(Lists(listed, "C23H28ClN3O5S"));
@@ -130,12 +141,9 @@ TEST(FormulaFinder, GlibenclamideIsListedAndFirstOnceItsPeaksAreGiven) {
   }
 }
 
-TEST(FormulaFinder, TheRulesKeepWhatTheirPredicatesKeep) {
-  const FormulaFinder finder(Ranges(kGlibenclamideRanges));
-  const spectra::Adduct adduct = Protonated();
-  FinderQuery query;
-  query.mz = 494.1511;
-  query.adduct = &adduct;
+TEST_F(GlibenclamideRanges, TheRulesKeepWhatTheirPredicatesKeep) {
+  const FormulaFinder& finder = finder_;
+  FinderQuery query = ProtonatedAt(494.1511);
   std::set<std::string> previous;
   for (RuleSet rules : {RuleSet::kNone, RuleSet::kSenior, RuleSet::kGolden}) {
     SCOPED_TRACE(spectra::RuleSetName(rules));
@@ -188,12 +196,9 @@ TEST(FormulaFinder, KeepsOnlyTheDbeRangeAsked) {
   }
 }
 
-TEST(FormulaFinder, RanksByPpmThenKeepsTheLimit) {
-  const FormulaFinder finder(Ranges(kGlibenclamideRanges));
-  const spectra::Adduct adduct = Protonated();
-  FinderQuery query;
-  query.mz = 494.1511;
-  query.adduct = &adduct;
+TEST_F(GlibenclamideRanges, RanksByPpmThenKeepsTheLimit) {
+  const FormulaFinder& finder = finder_;
+  FinderQuery query = ProtonatedAt(494.1511);
   query.rules = RuleSet::kNone;
   const FinderResult all = Found(finder, query);
   ASSERT_EQ(all.formulas.size(), 863u);
