@@ -148,12 +148,12 @@ class WindowSink final : public CompositionSink {
  public:
   WindowSink(const FinderQuery& query, const IonPlan& plan,
              std::span<const DecomposerElement> elements, std::span<const AtomRole> roles,
-             std::int32_t maxCompositions, FinderResult& result)
+             std::int32_t maxFormulas, FinderResult& result)
       : query_(query),
         plan_(plan),
         elements_(elements),
         roles_(roles),
-        maxCompositions_(maxCompositions),
+        maxFormulas_(maxFormulas),
         result_(result),
         divisor_(plan.charge == 0 ? 1.0 : std::abs(static_cast<double>(plan.charge))),
         ppm_(query.tolerance.unit == MzTolerance::Unit::kPpm) {
@@ -183,9 +183,6 @@ class WindowSink final : public CompositionSink {
     if (!(error <= query_.tolerance.value && error >= -query_.tolerance.value)) {
       return true;
     }
-    if (result_.inWindow == maxCompositions_) {
-      return false;  // the search ends as stopped: too many compositions
-    }
     ++result_.inWindow;
     if (query_.rules != RuleSet::kNone) {
       RuleProfile profile;
@@ -195,6 +192,9 @@ class WindowSink final : public CompositionSink {
       if (!PassesRules(query_.rules, profile, query_.dbe)) {
         return true;
       }
+    }
+    if (result_.kept == maxFormulas_) {
+      return false;  // the search ends as stopped: too many formulas
     }
     ++result_.kept;
     const std::size_t at = result_.counts.size();
@@ -245,7 +245,7 @@ class WindowSink final : public CompositionSink {
   const IonPlan& plan_;
   std::span<const DecomposerElement> elements_;
   std::span<const AtomRole> roles_;
-  std::int32_t maxCompositions_;
+  std::int32_t maxFormulas_;
   FinderResult& result_;
   double divisor_;
   bool ppm_;  // the window in ppm, as WithinTolerance decides it; else in mDa
@@ -260,9 +260,9 @@ bool StatusError(DecomposeStatus status, const Decomposer& decomposer, const Fin
     case DecomposeStatus::kDone:
       return true;
     case DecomposeStatus::kStopped:
-      return Fail(error, FinderFault::kTooManyCompositions,
-                  "more than " + std::to_string(limits.maxCompositions) +
-                      " compositions lie in the window; narrow the elements' ranges or the "
+      return Fail(error, FinderFault::kTooManyFormulas,
+                  "more than " + std::to_string(limits.maxFormulas) +
+                      " formulas kept; narrow the elements' ranges or the "
                       "window");
     case DecomposeStatus::kTooMuchWork:
       return Fail(error, FinderFault::kTooMuchWork,
@@ -412,7 +412,7 @@ bool FormulaFinder::Find(const FinderQuery& query, FinderResult& result, FinderE
                     Fixed(decomposer_.LightestMass(), 4) + " to " +
                     Fixed(decomposer_.HeaviestMass(), 4) + " u)");
   }
-  WindowSink sink(query, plan, decomposer_.elements(), roles_, limits_.maxCompositions, result);
+  WindowSink sink(query, plan, decomposer_.elements(), roles_, limits_.maxFormulas, result);
   if (!StatusError(decomposer_.Decompose(low, high, sink), decomposer_, limits_, error)) {
     result.counts.clear();
     result.unranked.clear();

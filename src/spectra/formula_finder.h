@@ -20,9 +20,10 @@ namespace spectra {
 
 struct FinderLimits {
   double massLimit = kMaxSearchMass;  // the heaviest M searched, u
-  // The most compositions in one window: a query with more is refused, so
-  // that a result's memory stays bounded (about 60 bytes each).
-  std::int32_t maxCompositions = 1'000'000;
+  // The most formulas the rules may keep in one query: a query that keeps
+  // more is refused, so that a result's memory stays bounded (some 100 to
+  // 150 bytes each: its atoms, its place in the ranking and its figures).
+  std::int32_t maxFormulas = 200'000;
   std::int64_t maxSteps = DecomposerLimits{}.maxSteps;
 };
 
@@ -85,19 +86,19 @@ struct FinderResult {
 };
 
 enum class FinderFault : std::int16_t {
-  kBadElements,          // the finder was not built (FormulaFinder::error says why)
-  kNotFinite,            // the m/z is NaN or infinite
-  kNotPositive,          // the m/z is 0 or less
-  kBadTolerance,         // negative or not finite
-  kBadDbe,               // a bound is NaN, or the minimum is above the maximum
-  kBadAdduct,            // a charge of 0, or a term without a monoisotopic mass
-  kBadPeaks,             // a peak that ReadInlinePeaks would refuse
-  kWindowTooWide,        // wider than kMaxWindowWidth, as m/z or as M
-  kBeyondReach,          // no composition of the elements can reach the window
-  kAboveMassLimit,       // M above the finder's mass limit
-  kAdductTakesAway,      // the adduct takes away an element the formulas never hold
-  kTooManyCompositions,  // more than maxCompositions in the window
-  kTooMuchWork,          // more than maxSteps combinations tried
+  kBadElements,      // the finder was not built (FormulaFinder::error says why)
+  kNotFinite,        // the m/z is NaN or infinite
+  kNotPositive,      // the m/z is 0 or less
+  kBadTolerance,     // negative or not finite
+  kBadDbe,           // a bound is NaN, or the minimum is above the maximum
+  kBadAdduct,        // a charge of 0, or a term without a monoisotopic mass
+  kBadPeaks,         // a peak that ReadInlinePeaks would refuse
+  kWindowTooWide,    // wider than kMaxWindowWidth, as m/z or as M
+  kBeyondReach,      // no composition of the elements can reach the window
+  kAboveMassLimit,   // M above the finder's mass limit
+  kAdductTakesAway,  // the adduct takes away an element the formulas never hold
+  kTooManyFormulas,  // the rules keep more than maxFormulas
+  kTooMuchWork,      // more than maxSteps combinations tried
 };
 
 struct FinderError {

@@ -258,7 +258,7 @@ TEST(FormulaFinder, RefusesAQueryItCannotSearchWithItsFault) {
   const FormulaFinder finder(spectra::DefaultElementRanges());
   const FormulaFinder fewCarbons(Ranges("C5-10H0-20"));
   spectra::FinderLimits tight;
-  tight.maxCompositions = 10;
+  tight.maxFormulas = 10;
   const FormulaFinder crowded(spectra::DefaultElementRanges(), tight);
   spectra::FinderLimits hurried;
   hurried.maxSteps = 100;
@@ -312,8 +312,8 @@ TEST(FormulaFinder, RefusesAQueryItCannotSearchWithItsFault) {
        FinderFault::kAboveMassLimit},
       {"[M-Na]- without Na", &finder, 300.0, ppm5, &sodiumLost, anyDbe,
        FinderFault::kAdductTakesAway},
-      {"more than 10 compositions", &crowded, 600.0, ppm5, nullptr, anyDbe,
-       FinderFault::kTooManyCompositions},
+      {"more than 10 formulas kept", &crowded, 600.0, ppm5, nullptr, anyDbe,
+       FinderFault::kTooManyFormulas},
       {"more than 100 steps", &rushed, 600.0, ppm5, nullptr, anyDbe, FinderFault::kTooMuchWork},
   };
   for (const Case& c : cases) {
