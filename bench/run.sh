@@ -90,6 +90,10 @@ fi
 # periodictable's figure and the ratio is how many times faster quantora is.
 "$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# Balancing beside sympy's nullspace over the same equations; there the floor
+# column holds sympy's figure.
+"$(dirname "$0")/balance_bench.sh" "$build_dir" >>"$rows"
+
 # A print through a private scheduler: in a child process beside the same
 # job in the program's own process, and, with PRINT_BASELINE naming another
 # build's quantora, --print beside that build's.
@@ -105,8 +109,12 @@ fi
 # other tool's figure.
 "$(dirname "$0")/finder_bench.sh" "$build_dir" >>"$rows"
 
+# The two start-up goals head the table, side by side: the form's first frame
+# beside the bare ncurses frame, and one command-line run beside /bin/true.
+startup=$'^(start-up 80x25, median|-m C8H10N4O2 beside /bin/true)\t'
 format='%-36s %12s %12s %8s %10s %8s\n'
 printf "$format" "figure" "value" "floor" "ratio" "target" "verdict"
-while IFS=$'\t' read -r figure value floor ratio target verdict; do
-  printf "$format" "$figure" "$value" "$floor" "$ratio" "$target" "$verdict"
-done <"$rows"
+{ grep -E "$startup" "$rows"; grep -vE "$startup" "$rows"; } |
+  while IFS=$'\t' read -r figure value floor ratio target verdict; do
+    printf "$format" "$figure" "$value" "$floor" "$ratio" "$target" "$verdict"
+  done

@@ -34,21 +34,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # The licence in Debian's machine-readable form, and the changelog lintian asks for.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${QUANTORA_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The folder keeps its name, so that the README's links hold where it is installed.
 install(
   DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
   FILES_MATCHING
   PATTERN "*.md"
   PATTERN "*.png")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-# lintian's override for the ncurses linked into the binary, only where it is.
-if(QUANTORA_CURSES_LINKED_IN)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quantora.lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME quantora)
-endif()
 
 # The bash completion goes where bash-completion looks for it: its
 # completionsdir, taken relative to bash-completion's own prefix so that it

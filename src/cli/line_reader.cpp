@@ -22,6 +22,9 @@ std::string_view Bounded(std::string_view line) {
 LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
 
 bool LineReader::Next(std::string_view& line) {
+  if (atStart_) {
+    SkipByteOrderMark();
+  }
   for (;;) {
     if (FindLine(line)) {
       return true;
@@ -69,6 +72,20 @@ bool LineReader::FindLine(std::string_view& line) {
     return true;
   }
   return false;
+}
+
+// Reads on while the input holds a part of the mark alone, so that a mark
+// whose bytes come in several reads is seen whole.
+void LineReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  atStart_ = false;
+  auto unread = [this] { return std::string_view(buffer_.get() + begin_, end_ - begin_); };
+  while (!endOfInput_ && unread().size() < kMark.size() && kMark.starts_with(unread())) {
+    Fill();
+  }
+  if (unread().starts_with(kMark)) {
+    begin_ += kMark.size();
+  }
 }
 
 // Moves the unread bytes to the front and reads more behind them.

@@ -12,7 +12,8 @@ namespace cli {
 // Lines of a file descriptor through a buffer of fixed size, so that memory
 // does not grow with the input. A line is at most kMaxLine bytes: a longer
 // one gives its first kMaxLine bytes (too long for the formula parser, which
-// says so) and the rest of it is skipped.
+// says so) and the rest of it is skipped. A UTF-8 byte order mark at the
+// start of the input is skipped: editors on some systems write one.
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = chem::kMaxFormulaBytes + 1;
@@ -31,12 +32,14 @@ class LineReader {
  private:
   bool FindLine(std::string_view& line);
   void Fill();
+  void SkipByteOrderMark();
 
   int fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool endOfInput_ = false;
+  bool atStart_ = true;    // nothing taken from the input yet
   bool skipping_ = false;  // the rest of an overlong line is being dropped
   int error_ = 0;
 };

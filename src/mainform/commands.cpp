@@ -61,7 +61,9 @@ void DisplayForm::PrintClick() {
 }
 
 // A print that takes long shows a notice whose button (or Esc) cancels it;
-// Alt+X and the control menu's Close end the program also then.
+// Alt+X and the control menu's Close end the program also then. A cancel
+// that comes as the print ends finds it printed or failed: printed, it goes
+// on as printed; failed, it is the cancelled print it was asked to be.
 bool DisplayForm::AwaitPrint(printer::PendingDocument& pending) {
   tk::OutsideOperation operation;
   operation.done = [&pending] { return pending.Outcome().has_value(); };
@@ -78,6 +80,8 @@ bool DisplayForm::AwaitPrint(printer::PendingDocument& pending) {
       break;
     case tk::WaitOutcome::Cancelled:
       pending.Cancel();
+      if (*pending.Outcome())
+        return true;
       App().MsgBox(kPrintCancelled, kPrintTitle);
       return false;
     case tk::WaitOutcome::ProgramEnding:

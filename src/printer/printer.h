@@ -19,7 +19,8 @@ class PendingDocument {
   // (-1: none to watch), and how long to wait at most before asking again.
   virtual int ReadyFd() const { return -1; }
   virtual int PollIntervalMs() const { return 0; }
-  // Abandons the print under way at once; the outcome is false from then.
+  // Abandons the print under way at once; the outcome is false from then,
+  // unless the print had ended before (a printer's report not yet read, say).
   virtual void Cancel() {}
 };
 

@@ -212,7 +212,7 @@ bool PrintProcess::Wait() {
 
 void PrintProcess::Kill() {
   if (!outcome_)
-    Reap(false);
+    Reap(std::nullopt);
 }
 
 // Takes every report the pipe holds. A child that ended without giving its
@@ -251,18 +251,19 @@ std::optional<bool> PrintProcess::TakeLines() {
   return std::nullopt;
 }
 
-// The child has reported or must end now: either way it is killed (which
-// cannot harm one that is exiting) and reaped, and what it reported before
-// its end is read before the pipe is closed.
-void PrintProcess::Reap(bool printed) {
+// The child has `reported` its outcome or must end now: either way it is
+// killed (which cannot harm one that is exiting) and reaped, and what it
+// reported before its end is read before the pipe is closed. An outcome
+// among those reports stands: the child printed or failed before its end.
+void PrintProcess::Reap(std::optional<bool> reported) {
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  ReadReports();
+  const std::optional<bool> last = ReadReports();
   close(resultFd_);
   pid_ = -1;
   resultFd_ = -1;
-  outcome_ = printed;
+  outcome_ = reported ? *reported : last.value_or(false);
 }
 
 ProcessPrinter::ProcessPrinter(ChildSettings settings, std::chrono::milliseconds deadline)

@@ -53,7 +53,8 @@ class PrintProcess {
   std::optional<bool> Poll();
   // Waits for the outcome, at most until the deadline.
   bool Wait();
-  // Ends the child (SIGKILL) and reaps it; the outcome is a failure.
+  // Ends the child (SIGKILL) and reaps it; the outcome is the one the child
+  // reported before its end, else a failure.
   void Kill();
   // The job still to be cancelled as far as the child has told: the one it
   // was to cancel first until it closed it, or one it created and did not
@@ -66,7 +67,7 @@ class PrintProcess {
       : pid_(pid), resultFd_(resultFd), deadline_(deadline), leftJob_(std::move(leftJob)) {}
   std::optional<bool> ReadReports();
   std::optional<bool> TakeLines();
-  void Reap(bool printed);
+  void Reap(std::optional<bool> reported);
 
   pid_t pid_;
   int resultFd_;

@@ -61,16 +61,61 @@ std::string MouseOffSequence() {
   return TerminfoString("kmous").empty() ? std::string() : std::string("\033[?1000l");
 }
 
-// The terminfo strings the backend needs, read once when curses has started.
-struct Capabilities {
-  std::string acsc;   // the alternate character set: pairs of a vt100 letter and the terminal's
-  std::string leave;  // attributes, mouse, keypad, cursor and alternate screen back to normal
+// Bracketed paste: the sequences that switch it on and off, empty where the
+// terminal is not asked for it.
+struct PasteMode {
+  std::string on;
+  std::string off;
 };
 
-Capabilities ReadCapabilities() {
-  return {TerminfoString("acsc"), TerminfoString("sgr0") + MouseOffSequence() +
-                                      TerminfoString("rmkx") + TerminfoString("cnorm") +
-                                      TerminfoString("rmcup")};
+// xterm's mode 2004 and the markers it puts around a paste, which the decoder reads.
+constexpr const char* kPasteOn = "\033[?2004h";
+constexpr const char* kPasteOff = "\033[?2004l";
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+
+// The description's BE and BD where it has them (xterm, tmux and their
+// kin), as long as its PS and PE are xterm's markers. The screen
+// descriptions lack them, but tmux, which uses them by default, and GNU
+// screen from 5.0 take xterm's mode, and older screens ignore it: they get
+// xterm's sequences. No other terminal type is asked (the linux console has
+// no such mode).
+PasteMode ReadPasteMode(std::string_view termName) {
+  PasteMode mode{TerminfoString("BE"), TerminfoString("BD")};
+  if (!mode.on.empty() && !mode.off.empty()) {
+    const std::string start = TerminfoString("PS");
+    const std::string end = TerminfoString("PE");
+    const bool xtermMarkers =
+        (start.empty() || start == kPasteStart) && (end.empty() || end == kPasteEnd);
+    return xtermMarkers ? mode : PasteMode{};
+  }
+  if (termName.starts_with("screen"))
+    return {kPasteOn, kPasteOff};
+  return {};
+}
+
+// The terminfo strings the backend needs, read once when curses has started.
+struct Capabilities {
+  std::string acsc;  // the alternate character set: pairs of a vt100 letter and the terminal's
+  PasteMode paste;
+  // attributes, mouse, keypad, cursor, paste mode and alternate screen back to normal
+  std::string leave;
+};
+
+Capabilities ReadCapabilities(std::string_view termName) {
+  PasteMode paste = ReadPasteMode(termName);
+  std::string leave = TerminfoString("sgr0") + MouseOffSequence() + TerminfoString("rmkx") +
+                      TerminfoString("cnorm") + paste.off + TerminfoString("rmcup");
+  return {TerminfoString("acsc"), std::move(paste), std::move(leave)};
+}
+
+// At once, beside curses' output: the modes it switches are the terminal's
+// own, whatever curses has still to send.
+void SendNow(FILE* out, const std::string& sequence) {
+  if (sequence.empty())
+    return;
+  std::fputs(sequence.c_str(), out);
+  std::fflush(out);
 }
 
 void EnableMouse() {
@@ -185,6 +230,7 @@ class CursesTerminal final : private CellSink {
   bool watchedReady_ = false;
 
   GlyphTable glyphs_;
+  PasteMode paste_;  // on from the start to the end, and off while suspended
   ColorDepth depth_ = ColorDepth::None;
   bool underlines_ = true;  // the terminal shows underlined cells with the colours in use
   bool defaultColors_ = false;
@@ -247,11 +293,13 @@ bool CursesTerminal::Begin(ColorDepth mostColors, std::string& error) {
     error = "The terminal type \"" + text::Escaped(termName) + "\" cannot move the cursor";
     return false;
   }
-  const Capabilities capabilities = ReadCapabilities();
+  const Capabilities capabilities = ReadCapabilities(termName);
   guard_->ArmEmergencyRestore(capabilities.leave);
   guard_->WakeOnResize();
   glyphs_ = GlyphTable(capabilities.acsc);
+  paste_ = capabilities.paste;
   SetUpInput();
+  SendNow(out_, paste_.on);
   SetUpColors(mostColors);
   underlines_ = CanUnderline(depth_);
   return true;
@@ -300,6 +348,7 @@ void CursesTerminal::SetUpColors(ColorDepth mostColors) {
 CursesTerminal::~CursesTerminal() {
   if (screen_ != nullptr) {
     endwin();
+    SendNow(out_, paste_.off);
     delscreen(screen_);
   }
   if (in_ != nullptr)
@@ -457,6 +506,7 @@ DecodeContext CursesTerminal::Context() {
   DecodeContext context;
   context.lookAhead = [this] { return TakenOr([this] { return Read(escapeDelayMs_); }); };
   context.replyLookAhead = [this] { return TakenOr([this] { return Read(kReplyPauseMs); }); };
+  context.pasteLookAhead = [this] { return TakenOr([this] { return Read(kPastePauseMs); }); };
   context.keyName = [](std::int32_t code) -> std::string_view {
     const char* name = keyname(code);
     return name != nullptr ? std::string_view(name) : std::string_view();
@@ -491,6 +541,7 @@ bool CursesTerminal::Suspend() {
       (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN))
     return false;
   endwin();
+  SendNow(out_, paste_.off);
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
   sigemptyset(&defaultAction.sa_mask);
@@ -498,6 +549,7 @@ bool CursesTerminal::Suspend() {
   raise(SIGTSTP);
   sigaction(SIGTSTP, &previous, nullptr);
   EnableMouse();
+  SendNow(out_, paste_.on);
   clearok(curscr, TRUE);
   wrefresh(stdscr);
   cursorVisibility_ = -1;

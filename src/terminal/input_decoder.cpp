@@ -3,6 +3,8 @@
 
 #include <array>
 #include <charconv>
+#include <deque>
+#include <string>
 #include <string_view>
 
 namespace term {
@@ -289,20 +291,41 @@ bool IsReplyFinal(std::int32_t code) {
          kFinals.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+Decoded DecodePaste(const DecodeContext& context);
+
+// The parameter, intermediate and final bytes of a control sequence, as far
+// as they can still be the start of a paste.
+class SequenceBody {
+ public:
+  void Add(std::int32_t code) {
+    if (bytes_.size() <= kPasteStart.size())
+      bytes_.push_back(static_cast<char>(code));
+  }
+  bool StartsAPaste() const { return bytes_ == kPasteStart; }
+
+ private:
+  static constexpr std::string_view kPasteStart = "200~";  // after CSI
+  std::string bytes_;
+};
+
 // A control sequence resumed after a pause counts as a reply only with
-// parameters and a reply's final byte.
+// parameters and a reply's final byte; the start of a paste resumed stays one.
 Decoded ResumedControlSequence(Decoded otherwise, std::vector<RawInput> taken,
                                const DecodeContext& context) {
   bool parameters = false;
+  SequenceBody body;
   while (taken.size() < kMostReplayed) {
     const auto next = ReplyLookAhead(context);
     if (!next)
       return Replay(otherwise, taken);
     taken.push_back(*next);
     const std::int32_t code = next->isFunctionKey ? -1 : next->code;
+    body.Add(code);
     if (code >= 0x30 && code <= 0x3F) {
       parameters = true;
     } else if (code < 0x20 || code > 0x2F) {
+      if (body.StartsAPaste())
+        return DecodePaste(context);
       return parameters && IsReplyFinal(code) ? Decoded{} : Replay(otherwise, taken);
     }
   }
@@ -312,18 +335,21 @@ Decoded ResumedControlSequence(Decoded otherwise, std::vector<RawInput> taken,
 // After ESC [ or CSI: a control sequence that curses did not recognise as a
 // key (the terminal sends what its description does not name). It is
 // dropped whole, however long (parameter and intermediate bytes 0x20..0x3F,
-// then a final byte 0x40..0x7E), so that its bytes are not typed. Cut short
-// by a pause before its body, it is `alone` unless a reply resumes.
+// then a final byte 0x40..0x7E), so that its bytes are not typed; CSI 200 ~
+// starts a paste. Cut short by a pause before its body, it is `alone` unless
+// a reply resumes.
 Decoded SkipControlSequence(Decoded alone, const DecodeContext& context) {
   auto next = LookAhead(context);
   if (!next)
     return ResumedControlSequence(alone, {}, context);
+  SequenceBody body;
   for (; next; next = ReplyLookAhead(context)) {
     const bool inSequence = !next->isFunctionKey && next->code >= 0x20 && next->code <= 0x7E;
     if (!inSequence)
       return NothingThen(*next);
+    body.Add(next->code);
     if (next->code >= 0x40)
-      return {};
+      return body.StartsAPaste() ? DecodePaste(context) : Decoded{};
   }
   return {};
 }
@@ -420,28 +446,46 @@ std::optional<Utf8Lead> Utf8LeadOf(std::int32_t byte) {
   return std::nullopt;
 }
 
-// The rest of a UTF-8 character after its lead byte. An ill-formed lead is
-// dropped alone, and so is a well-formed one with a continuation byte out of
-// its range (with that byte); any other byte that cannot continue the
-// character ends it (dropped) and is decoded on its own.
-Decoded DecodeUtf8(std::int32_t lead, const DecodeContext& context) {
+// A character read from UTF-8 bytes, or nothing; `after` is an input that
+// came in its place and is to be decoded on its own.
+struct Utf8Read {
+  std::optional<char32_t> ch;
+  std::optional<RawInput> after;
+};
+
+// The rest of a UTF-8 character after its lead byte, its continuation bytes
+// from `next`. An ill-formed lead is dropped alone, and so is a well-formed
+// one with a continuation byte out of its range (with that byte); any other
+// byte that cannot continue the character ends it (dropped) and comes back
+// in `after`.
+template <typename NextInput>
+Utf8Read ReadUtf8(std::int32_t lead, NextInput next) {
   const auto form = Utf8LeadOf(lead);
   if (!form)
     return {};
   auto ch = static_cast<char32_t>(lead & (0xFF >> (form->continuations + 2)));
   for (int i = 0; i < form->continuations; ++i) {
-    const auto next = LookAhead(context);
-    if (!next)
+    const std::optional<RawInput> input = next();
+    if (!input)
       return {};
     const std::int32_t low = i == 0 ? form->secondLow : 0x80;
     const std::int32_t high = i == 0 ? form->secondHigh : 0xBF;
-    if (next->isFunctionKey || next->code < 0x80 || next->code > 0xBF)
-      return NothingThen(*next);
-    if (next->code < low || next->code > high)
+    if (input->isFunctionKey || input->code < 0x80 || input->code > 0xBF)
+      return {std::nullopt, input};
+    if (input->code < low || input->code > high)
       return {};  // a continuation byte out of place: part of the ill-formed input
-    ch = (ch << 6) | static_cast<char32_t>(next->code & 0x3F);
+    ch = (ch << 6) | static_cast<char32_t>(input->code & 0x3F);
   }
-  return IsC1(ch) ? DecodeC1(ch, context) : DecodeCharacter(ch);
+  return {ch, std::nullopt};
+}
+
+Decoded DecodeUtf8(std::int32_t lead, const DecodeContext& context) {
+  const Utf8Read read = ReadUtf8(lead, [&context] { return LookAhead(context); });
+  if (read.after)
+    return NothingThen(*read.after);
+  if (!read.ch)
+    return {};
+  return IsC1(*read.ch) ? DecodeC1(*read.ch, context) : DecodeCharacter(*read.ch);
 }
 
 bool IsMultiByteLead(RawInput input, const DecodeContext& context) {
@@ -460,6 +504,103 @@ std::optional<char32_t> RawC1(std::int32_t byte, const DecodeContext& context) {
   if (!ch || IsC1(*ch))
     return static_cast<char32_t>(byte);
   return std::nullopt;
+}
+
+// The body of a paste after CSI 200 ~, read to its end, CSI 201 ~, across
+// pauses of up to kPastePauseMs: it is text, whatever it holds. Its keys
+// that curses recognised and the mouse reports it forged are dropped; a
+// resize that came meanwhile follows the paste. Without its end, a pause
+// longer than that, the end of the input or a termination signal ends it.
+class PasteReader {
+ public:
+  explicit PasteReader(const DecodeContext& context) : context_(context) {}
+
+  Decoded Read() {
+    while (const std::optional<RawInput> input = Next()) {
+      if (IsCharacter(*input, kEscape) && AtTheEnd())
+        break;
+      Take(*input);
+    }
+    Decoded decoded;
+    if (!text_.empty()) {
+      decoded.kind = Decoded::Kind::Event;
+      decoded.event = tk::PasteEvent{std::move(text_)};
+    }
+    decoded.following = std::move(following_);
+    return decoded;
+  }
+
+ private:
+  static constexpr std::string_view kEnd = "[201~";  // after ESC
+
+  std::optional<RawInput> Next() {
+    if (!back_.empty()) {
+      const RawInput input = back_.front();
+      back_.pop_front();
+      return input;
+    }
+    if (context_.pasteLookAhead)
+      return context_.pasteLookAhead();
+    return ReplyLookAhead(context_);
+  }
+
+  // After an ESC: the rest of the end follows. Otherwise what was read for
+  // it is read again as the paste's, and the ESC is a character of it.
+  bool AtTheEnd() {
+    std::vector<RawInput> read;
+    for (const char expected : kEnd) {
+      const std::optional<RawInput> input = Next();
+      if (!input)
+        break;
+      read.push_back(*input);
+      if (!IsCharacter(*input, static_cast<char32_t>(expected))) {
+        back_.insert(back_.begin(), read.begin(), read.end());
+        return false;
+      }
+    }
+    return read.size() == kEnd.size();
+  }
+
+  void Take(RawInput input) {
+    if (input.isFunctionKey) {
+      TakeFunctionKey(input.code);
+    } else if (input.code >= 0 && input.code < 0x80) {
+      Keep(static_cast<char32_t>(input.code));
+    } else if (context_.utf8) {
+      const Utf8Read read = ReadUtf8(input.code, [this] { return Next(); });
+      if (read.after)
+        back_.push_front(*read.after);
+      if (read.ch)
+        Keep(*read.ch);
+    } else if (context_.narrow && input.code <= kLastByte) {
+      if (const auto ch = context_.narrow(static_cast<std::uint8_t>(input.code)))
+        Keep(*ch);
+    }
+  }
+
+  void TakeFunctionKey(std::int32_t code) {
+    const std::string_view name = context_.keyName ? context_.keyName(code) : std::string_view();
+    if (name == "KEY_RESIZE") {
+      const tk::TerminalSize size = context_.size ? context_.size() : tk::TerminalSize{};
+      following_.emplace_back(tk::ResizeEvent{size.lines, size.columns});
+    } else if (name == "KEY_MOUSE" && context_.mouse) {
+      context_.mouse();  // taken, so that no later click brings them along
+    }
+  }
+
+  void Keep(char32_t ch) {
+    if (text_.size() < tk::kMostPasted)
+      text_.push_back(ch);
+  }
+
+  const DecodeContext& context_;
+  std::deque<RawInput> back_;  // read ahead for the end, to be read again
+  std::u32string text_;
+  std::vector<tk::Event> following_;
+};
+
+Decoded DecodePaste(const DecodeContext& context) {
+  return PasteReader(context).Read();
 }
 
 Decoded DecodeSingle(RawInput input, const DecodeContext& context) {

@@ -37,6 +37,9 @@ struct DecodeContext {
   // The next input if one arrives within kReplyPauseMs, the pause that may
   // split a terminal's reply; empty: as lookAhead.
   std::function<std::optional<RawInput>()> replyLookAhead;
+  // The next input if one arrives within kPastePauseMs, the pause that may
+  // split a paste; empty: as replyLookAhead.
+  std::function<std::optional<RawInput>()> pasteLookAhead;
   // The terminal's name of a function-key code ("KEY_LEFT", "kUP5", "KEY_F(3)").
   std::function<std::string_view(std::int32_t)> keyName;
   // The mouse reports that came with a KEY_MOUSE code, oldest first (a press
@@ -68,6 +71,9 @@ struct Decoded {
 
 // The longest pause within a terminal's reply that still keeps it one reply.
 inline constexpr int kReplyPauseMs = 250;
+// The longest pause within a paste that still keeps it one paste, longer
+// than a reply's: a long paste over a slow line comes in parts.
+inline constexpr int kPastePauseMs = 1000;
 
 // Turns one input (and what follows it within the escape delay: the rest of a
 // UTF-8 character or of an escape sequence) into a toolkit event. Input that
@@ -79,7 +85,9 @@ inline constexpr int kReplyPauseMs = 250;
 // (U+0080..U+009F, in UTF-8 or as raw bytes) are never characters: CSI, SS3,
 // DCS, OSC, SOS, PM and APC open what their ESC forms open, and the others
 // are dropped. How a pause within a sequence is read is told in the source.
-// An ill-formed UTF-8 byte is dropped alone.
+// An ill-formed UTF-8 byte is dropped alone. A bracketed paste (CSI 200 ~,
+// the text, CSI 201 ~) is one PasteEvent of the text's characters, controls
+// and all, never keys.
 Decoded DecodeInput(RawInput input, const DecodeContext& context);
 
 // Decodes a function key from its terminal name alone; nothing for unknown names.

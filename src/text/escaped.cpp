@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/code_points.h"
+
 namespace text {
 namespace {
 
@@ -58,6 +60,34 @@ void AppendHex(std::string& out, std::string_view bytes) {
   out += '>';
 }
 
+// The code point of a valid UTF-8 sequence of `length` bytes.
+char32_t CodePointOf(std::string_view sequence, std::size_t length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t codePoint = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  }
+  return codePoint;
+}
+
+bool IsControl(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+}
+
+// C0 controls and DEL as "\x1b", C1 controls as "\u009b".
+void AppendControl(std::string& out, char32_t codePoint) {
+  char code[8];
+  std::snprintf(code, sizeof code, codePoint < 0x80 ? "\\x%02x" : "\\u%04x",
+                static_cast<unsigned>(codePoint));
+  out += code;
+}
+
+void AppendCodePoint(std::string& out, char32_t codePoint) {
+  char code[16];
+  std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(codePoint));
+  out += code;
+}
+
 }  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view bytes) {
@@ -84,29 +114,33 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
   return rule.length;
 }
 
+// A combining mark is shown as itself only after a character of the text
+// shown as itself, which it then marks: at the start, after an escape or
+// after a mark that is escaped, it would mark the quote or the escape.
 std::string Escaped(std::string_view outside) {
   std::string out;
   out.reserve(outside.size());
-  char code[8];
+  bool afterOwnCharacter = false;
   while (!outside.empty()) {
-    const auto lead = static_cast<unsigned char>(outside[0]);
     const std::size_t length = Utf8SequenceLength(outside);
     if (length == 0) {
       const std::size_t broken = BrokenLength(outside);
       AppendHex(out, outside.substr(0, broken));
       outside.remove_prefix(broken);
+      afterOwnCharacter = false;
       continue;
     }
-    if (lead < 0x20 || lead == 0x7F) {
-      std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(lead));
-      out += code;
-    } else if (lead == 0xC2 && static_cast<unsigned char>(outside[1]) < 0xA0) {
-      std::snprintf(code, sizeof code, "\\u%04x",
-                    static_cast<unsigned>(static_cast<unsigned char>(outside[1])));
-      out += code;
-    } else {
+    const char32_t codePoint = CodePointOf(outside, length);
+    const bool shownAsItself = !IsControl(codePoint) && !IsInvisibleOrBreaking(codePoint) &&
+                               (afterOwnCharacter || !IsCombiningMark(codePoint));
+    if (shownAsItself) {
       out += outside.substr(0, length);
+    } else if (IsControl(codePoint)) {
+      AppendControl(out, codePoint);
+    } else {
+      AppendCodePoint(out, codePoint);
     }
+    afterOwnCharacter = shownAsItself;
     outside.remove_prefix(length);
   }
   return out;

@@ -163,6 +163,8 @@ void Application::Dispatch(const Event& event) {
           TerminalResized();
         } else if constexpr (std::is_same_v<E, QuitEvent>) {
           End();
+        } else if constexpr (std::is_same_v<E, PasteEvent>) {
+          HandlePaste(e);
         }
       },
       event);
@@ -232,6 +234,7 @@ void Application::RunModal(Form& form) {
   if (!form.IsLoaded() || ended_)
     return;
   modal_.push_back(&form);
+  ++modalsShown_;
   form.Show();
   if (form.pendingFocus_ == nullptr && FocusedOn(form) == nullptr) {
     Control* first = NextTabStop(form, nullptr, false);

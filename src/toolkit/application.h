@@ -110,7 +110,8 @@ class Application {
   // after the wait, as if it had come later, except that a quit request ends
   // the program, a resize is honoured and the owner's passed access keys are
   // pressed at once. Once the notice shows, it is a modal box and the held
-  // input goes to it.
+  // input goes to it, and so does the input already there when the
+  // operation is done. A cancel the box took wins over the operation's end.
   WaitOutcome WaitFor(const OutsideOperation& operation, const WaitNotice& notice);
   // Ends the program: every running event loop returns.
   void End() { ended_ = true; }
@@ -167,6 +168,7 @@ class Application {
   static CommandButton* FindButton(const Form& form, bool CommandButton::*role);
 
   void HandleKey(const KeyEvent& key);
+  void HandlePaste(const PasteEvent& paste);
   bool RouteKey(Form& form, Control* focused, const KeyEvent& key);
   void SendKeyUp(Form& form, const KeyEvent& key);
   bool HandleAccessKey(Form& form, char32_t letter);
@@ -199,8 +201,9 @@ class Application {
   // Controls removed while handlers may still run; freed between events.
   std::vector<std::unique_ptr<Control>> retired_;
   int loopDepth_ = 0;
-  std::deque<Event> held_;  // input held back during a wait, handled first
-  CellGrid frame_;          // the last composed frame, reused by the next repaint
+  std::int32_t modalsShown_ = 0;  // modal forms and boxes opened so far
+  std::deque<Event> held_;        // input held back during a wait, handled first
+  CellGrid frame_;                // the last composed frame, reused by the next repaint
 };
 
 }  // namespace tk

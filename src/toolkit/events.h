@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <variant>
 
 namespace tk {
@@ -61,6 +62,13 @@ struct RedrawEvent {};
 // The program is asked to end (a termination signal, the terminal hung up).
 struct QuitEvent {};
 
-using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, RedrawEvent, QuitEvent>;
+// Text the terminal marked as pasted: characters for the focused text field,
+// never keys. The backend keeps at most kMostPasted of them.
+struct PasteEvent {
+  std::u32string text;
+};
+inline constexpr std::size_t kMostPasted = 4096;
+
+using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, RedrawEvent, QuitEvent, PasteEvent>;
 
 }  // namespace tk

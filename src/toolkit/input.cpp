@@ -23,6 +23,11 @@ bool IsControlCharacter(const KeyEvent& key) {
   return key.key == Key::Char && key.ch < U' ';
 }
 
+// C0, DEL and C1: in a paste they are no characters to type.
+bool IsControlCode(char32_t ch) {
+  return ch < U' ' || (ch >= 0x7F && ch <= 0x9F);
+}
+
 TextBox* AsTextBox(Control* control) {
   return control != nullptr && control->Kind() == ControlKind::TextBox
              ? static_cast<TextBox*>(control)
@@ -80,6 +85,31 @@ void Application::HandleKey(const KeyEvent& key) {
   ApplyPendingFocus();
   if (keyUp)
     SendKeyUp(*form, key);
+}
+
+// A paste types its characters into the focused text field as keys would,
+// the control characters left out; a handler may move the focus on, as
+// typing does. It is never a key of its own, an access key or a command: it
+// stops, with the bell, where the focus is on no text field of the form it
+// began on, a box opened, the control menu is open or the size notice stands.
+void Application::HandlePaste(const PasteEvent& paste) {
+  Form* form = TopForm();
+  const std::int32_t modalsBefore = modalsShown_;
+  for (const char32_t ch : paste.text) {
+    if (IsControlCode(ch))
+      continue;
+    TextBox* box = form != nullptr ? AsTextBox(FocusedOn(*form)) : nullptr;
+    const bool typable = box != nullptr && TopForm() == form && modalsShown_ == modalsBefore &&
+                         menu_.form == nullptr && !TerminalTooSmall() && !ended_;
+    if (!typable) {
+      Beep();
+      return;
+    }
+    const KeyEvent key{Key::Char, ch, 0};
+    KeyPress(*box, static_cast<std::int16_t>(std::min(ch, kMaxKeyAscii)));
+    ApplyPendingFocus();
+    SendKeyUp(*form, key);
+  }
 }
 
 // Returns whether a key-up follows.

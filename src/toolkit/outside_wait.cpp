@@ -75,7 +75,12 @@ WaitOutcome Application::WaitFor(const OutsideOperation& operation, const WaitNo
 }
 
 // The notice is a message box whose one button cancels the wait; the
-// program's loop runs under it as under any modal box.
+// program's loop runs under it as under any modal box. A cancel that the box
+// took ends the wait as cancelled, even when the operation has ended since.
+// Once the operation is done, the input already there (given while the notice
+// stood) still goes to the box before it closes: a cancel given as the
+// operation ended cancels, and no key meant for the notice reaches the box
+// or form that follows it.
 WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
                                         const WaitNotice& notice) {
   MessageBox box(*this, notice.text, notice.title);
@@ -84,13 +89,14 @@ WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
   box.Ok().onClick = [&cancelled] { cancelled = true; };
   box.Load();
   modal_.push_back(&box);
+  ++modalsShown_;
   box.Show();
   box.SetFocus(box.Ok());
   ApplyPendingFocus();
   Repaint();
   ++loopDepth_;
   WaitOutcome outcome = WaitOutcome::Done;
-  while (!operation.done()) {
+  for (;;) {
     if (ended_ || (notice.owner != nullptr && !notice.owner->IsLoaded())) {
       outcome = WaitOutcome::ProgramEnding;
       break;
@@ -99,9 +105,14 @@ WaitOutcome Application::WaitWithNotice(const OutsideOperation& operation,
       outcome = WaitOutcome::Cancelled;
       break;
     }
-    const std::optional<Event> event = NextEventOrWake(operation, operation.pollIntervalMs);
-    if (!event)
+    const bool done = operation.done();
+    const std::optional<Event> event =
+        done ? NextEvent(0) : NextEventOrWake(operation, operation.pollIntervalMs);
+    if (!event) {
+      if (done)
+        break;
       continue;
+    }
     if (!PassToOwner(*event, notice, true)) {
       ApplyPendingFocus();
       Dispatch(*event);

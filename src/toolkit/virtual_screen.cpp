@@ -80,6 +80,10 @@ void VirtualScreen::Alt(char letter) {
   Push(KeyEvent{Key::Char, static_cast<char32_t>(static_cast<unsigned char>(letter)), kAltMask});
 }
 
+void VirtualScreen::Paste(std::string_view text) {
+  Push(PasteEvent{DecodeUtf8(text)});
+}
+
 void VirtualScreen::Click(std::int16_t line, std::int16_t column) {
   Push(MouseEvent{line, column, MouseButton::Left, true});
   Push(MouseEvent{line, column, MouseButton::Left, false});

@@ -30,6 +30,7 @@ class VirtualScreen final : public Backend {
                                      // 0x08 Backspace
   void Press(Key key, std::int16_t shift = 0);
   void Alt(char letter);                               // Alt+letter
+  void Paste(std::string_view text);                   // one PasteEvent of the UTF-8 text
   void Click(std::int16_t line, std::int16_t column);  // press and release of the left button
   // Changes the terminal size and queues the ResizeEvent a terminal would send.
   void Resize(std::int16_t lines, std::int16_t columns);

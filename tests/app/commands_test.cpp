@@ -196,7 +196,8 @@ TEST_F(CommandsTest, PrinterFailureShowsTheMessageOnce) {
   EXPECT_EQ(form_->Rows.Symbol[0], "C  ");
 }
 
-enum class DuringNotice : std::int16_t { Prints, Fails, Esc, AltX };
+// The print's end and an Esc together: the Esc is there when the end is seen.
+enum class DuringNotice : std::int16_t { Prints, Fails, Esc, AltX, PrintsAtEsc, FailsAtEsc };
 
 struct SlowPrintCase {
   const char* what;
@@ -211,6 +212,8 @@ const SlowPrintCase kSlowPrintCases[] = {
     {"failed", DuringNotice::Fails, "There was a problem printing to your printer.", false, 0},
     {"Esc", DuringNotice::Esc, "The print was cancelled.", true, 0},
     {"Alt+X", DuringNotice::AltX, nullptr, true, 0},
+    {"printed as Esc came", DuringNotice::PrintsAtEsc, nullptr, false, 1},
+    {"failed as Esc came", DuringNotice::FailsAtEsc, "The print was cancelled.", false, 0},
 };
 
 // A print that takes long shows the notice until it ends; the form then
@@ -239,6 +242,11 @@ TEST_F(CommandsTest, ASlowPrintShowsTheNoticeUntilItEnds) {
           case DuringNotice::AltX:
             screen_->Alt('x');
             break;
+          case DuringNotice::PrintsAtEsc:
+          case DuringNotice::FailsAtEsc:
+            printer_.FinishHeld(c.action == DuringNotice::PrintsAtEsc);
+            screen_->Press(tk::Key::Escape);
+            break;
         }
       }
       for (const char* text :
@@ -255,9 +263,8 @@ TEST_F(CommandsTest, ASlowPrintShowsTheNoticeUntilItEnds) {
     EXPECT_EQ(printer_.heldCancelled(), c.cancelled);
     EXPECT_EQ(printer_.documentsEnded() - endedBefore, c.documentsEnded);
     EXPECT_EQ(app_->Ended(), c.action == DuringNotice::AltX);
-    if (c.action == DuringNotice::Prints) {
-      EXPECT_EQ(Focused(), "txtNumber(1)");
-    }
+    const bool printed = c.documentsEnded > 0;
+    EXPECT_EQ(Focused(), printed ? "txtNumber(1)" : "cmdPrint");
     EXPECT_EQ(form_->Rows.Symbol[1], "O  ");
   }
 }

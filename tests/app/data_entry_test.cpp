@@ -22,6 +22,39 @@ TEST_F(DataEntryTest, HydrogenPeroxideTypedInOneStream) {
   EXPECT_EQ(Focused(), "txtElement(2)");
 }
 
+// A paste is typed as its characters would be, less its controls: its Tab
+// moves nowhere, and its Esc and a letter are no Alt+letter, so that neither
+// Clear nor Exit is pressed.
+struct PasteCase {
+  const char* pasted;
+  const char* element2;
+};
+
+constexpr PasteCase kPasteCases[] = {
+    {"h2o2\tna\x1b"
+     "c",
+     "nac"},
+    {"h2o2\x1bx", "x"},
+};
+
+TEST_F(DataEntryTest, APastedFormulaFillsTheRowsAndRunsNoCommand) {
+  for (const PasteCase& c : kPasteCases) {
+    SCOPED_TRACE(c.pasted);
+    Start();
+    Screen().Paste(c.pasted);
+    HeadlessProgram::Run();
+    SCOPED_TRACE(Dump());
+    EXPECT_FALSE(app_->Ended());
+    EXPECT_EQ(form_->Rows.Symbol[0], "H  ");
+    EXPECT_EQ(form_->Rows.Count[0], 2);
+    EXPECT_EQ(form_->Rows.Symbol[1], "O  ");
+    EXPECT_EQ(form_->Rows.Count[1], 2);
+    EXPECT_EQ(At(22, 36, 12), " 34.0147(6) ");
+    EXPECT_EQ(form_->txtElement[2].Text(), c.element2);
+    EXPECT_EQ(Focused(), "txtElement(2)");
+  }
+}
+
 TEST_F(DataEntryTest, WaterWorkedExample) {
   Start();
   Type("h2o\t");

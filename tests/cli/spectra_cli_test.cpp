@@ -3,16 +3,13 @@
 // lines for a paper, the machine formats and every refused input.
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "quantora_run.h"
-#include "support/shell.h"
 
 namespace cli_test {
 namespace {
@@ -318,37 +315,6 @@ TEST(SpectraOptions, HelpNamesEveryOptionWithAnExample) {
                              "--tolerance=PP", "--report", "--ionisation=ESI|APCI|EI|MALDI"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
-}
-
-}  // namespace
-}  // namespace cli_test
-
-namespace cli_test {
-namespace {
-
-// The patterns' module is loaded beside the binary on the first pattern: a
-// copy of the binary without it still gives molar masses and exact masses,
-// and refuses a pattern with a message instead of failing to start.
-TEST(PatternModule, ABinaryWithoutItsModuleRefusesOnlyThePattern) {
-  std::string folder = (std::filesystem::temp_directory_path() / "quantora-module-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string copy = folder + "/quantora";
-  const std::string run = "cp " + testsupport::Quote(QUANTORA_PATH) + " " + copy + " && ";
-  const std::string pattern =
-      testsupport::RunCommand(run + copy + " --pattern C8H10N4O2 2>&1; echo \"status=$?\"");
-  const std::string masses = " -m H2O && {} --tsv --ion='[M+H]+' H2O";
-  auto run_masses = [&](const std::string& binary) {
-    std::string command = binary + masses;
-    command.replace(command.find("{}"), 2, binary);
-    return testsupport::RunCommand(command);
-  };
-  const std::string mass = run_masses(copy);
-  const std::string expected = run_masses(testsupport::Quote(QUANTORA_PATH));
-  testsupport::RunCommand("rm -rf " + testsupport::Quote(folder));
-  EXPECT_NE(pattern.find("isotope patterns are not available"), std::string::npos) << pattern;
-  EXPECT_NE(pattern.find("status=1"), std::string::npos) << pattern;
-  EXPECT_NE(expected.find("18.0153(3)\n"), std::string::npos) << expected;
-  EXPECT_EQ(mass, expected);
 }
 
 }  // namespace

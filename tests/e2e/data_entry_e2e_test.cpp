@@ -125,6 +125,37 @@ TEST_F(DataEntryE2e, ArrowsEnterTabShiftTabAndEsc) {
   ExitWithAltX(pane);
 }
 
+// Where the terminal takes bracketed paste (screen's type by xterm's
+// sequences, which tmux takes), a paste is text for the focused field: its
+// Tab moves nowhere, its Esc and a letter are no Alt+letter, so neither Exit
+// nor Clear runs. Once the program has ended the mode is off again.
+TEST_F(DataEntryE2e, APasteIsTypedAndRunsNoCommand) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    QuantoraPane pane(OnTerminal(term));
+    ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));
+    pane.Paste("\x1bx");
+    ASSERT_TRUE(pane.WaitFor([&] { return FormLine(pane, RowLine25(0)).starts_with("  x    1"); }))
+        << pane.Screen();
+    pane.Keys("BSpace");
+    pane.Paste(
+        "h2o2\tna\x1b"
+        "c");
+    ASSERT_TRUE(pane.WaitForScreen("34.0147(6)")) << pane.Screen();
+    const std::string screen = pane.SettledScreen();
+    EXPECT_EQ(FormLine(pane, RowLine25(0)), ResultLine("H", "2", "5.9265(4)", "1.00794(7)"))
+        << screen;
+    EXPECT_EQ(FormLine(pane, RowLine25(1)), ResultLine("O", "2", "94.074(2)", "15.9994(3)"))
+        << screen;
+    EXPECT_EQ(FormLine(pane, RowLine25(2)), ResultLine("nac", "1", "", "")) << screen;
+    pane.Keys("M-c");
+    ExitWithAltX(pane);
+    pane.Paste("abc\n");  // bracketed only if the mode were still on
+    ASSERT_TRUE(pane.WaitForFile("typed")) << pane.Screen();
+    EXPECT_EQ(pane.File("typed"), "abc");
+  }
+}
+
 TEST_F(DataEntryE2e, TooLargeCountShowsTheNumberEntryMessage) {
   QuantoraPane pane(OnTerminal("xterm-256color"));
   ASSERT_NO_FATAL_FAILURE(WaitForStart(pane));

@@ -11,9 +11,9 @@ version=$2
 source_dir=$3
 
 readonly maintainer='The Quantora developers <maintainers@quantora.example>'
-# ncursesw and tinfo are linked into the binary unless the build was told
-# otherwise; the shared ones are then a dependency as well (see check_control).
-readonly required_depends=(libc6 libcups2)
+# The packages of the shared libraries the binary links (from dpkg-shlibdeps),
+# and libcups2, which it loads on the first print.
+readonly required_depends=(libc6 libcups2 libncursesw6 libtinfo6 libstdc++6 libisospec++2)
 readonly start_timeout_s=10
 readonly exit_timeout_s=10
 
@@ -69,13 +69,7 @@ check_control() {
   # Package names of Depends, version constraints and alternatives stripped.
   local depends
   depends=$(dpkg-deb --field "$deb" Depends | tr ',|' '\n' | awk '{print $1}')
-  local wanted=("${required_depends[@]}")
-  dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/bin/quantora >"$work/quantora.bin"
-  local needed
-  needed=$(readelf -dW "$work/quantora.bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  grep -q '^libncursesw\.so' <<<"$needed" && wanted+=(libncursesw6)
-  grep -q '^libtinfo\.so' <<<"$needed" && wanted+=(libtinfo6)
-  for package in "${wanted[@]}"; do
+  for package in "${required_depends[@]}"; do
     grep -qxF "$package" <<<"$depends" || fail "Depends lacks $package: $(dpkg-deb --field "$deb" Depends)"
   done
 }
@@ -91,7 +85,7 @@ check_contents() {
     './usr/share/doc/quantora/changelog.gz'
     './usr/share/applications/quantora.desktop'
     './usr/share/bash-completion/completions/quantora'
-    './usr/share/doc/quantora/screenshot.png'
+    './usr/share/doc/quantora/docs/screenshot.png'
   )
   for path in "${expected[@]}"; do
     awk '{print $6}' <<<"$listing" | grep -qxF "$path" || fail "the package lacks $path"
@@ -103,6 +97,8 @@ check_contents() {
   [[ -z $foreign ]] || fail "not owned by root: $foreign"
   foreign=$(awk '{print $6}' <<<"$listing" | grep -v -e '^\./$' -e '^\./usr/' || true)
   [[ -z $foreign ]] || fail "installed outside /usr: $foreign"
+  # lintian judges the package as it is, with nothing overridden.
+  ! awk '{print $6}' <<<"$listing" | grep -q '^\./usr/share/lintian/' || fail "the package overrides lintian"
 }
 
 check_lintian() {
@@ -126,13 +122,29 @@ check_unpacked_files() {
   [[ $entry == "quantora ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
   cmp -s "$work/root/usr/share/bash-completion/completions/quantora" \
     "$source_dir/packaging/quantora.bash-completion" || fail "the packaged bash completion differs"
-  cmp -s "$doc/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
+  cmp -s "$doc/docs/screenshot.png" "$source_dir/docs/screenshot.png" || fail "the packaged screenshot differs"
+  check_links "$source_dir"
+  check_links "$doc"
   local exec
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/quantora.desktop")
   [[ -x "$work/root/usr/bin/$exec" ]] || fail "the desktop entry starts '$exec', which the package lacks"
-  # The packaged binary finds the isotope patterns' module where the package put it.
+  # The packaged binary gives an isotope pattern, through the system's IsoSpec.
   "$work/root/usr/bin/quantora" --tsv --pattern CH4 >"$work/pattern.tsv" 2>&1 ||
     fail "the packaged quantora gives no isotope pattern: $(cat "$work/pattern.tsv")"
+}
+
+# Every relative link and picture ("[text](path)", "![text](path)") of the
+# README and the Markdown files of docs/ under DIR names a file there.
+check_links() {
+  local dir=$1 file target
+  [[ -f $dir/README.md ]] || fail "$dir has no README.md"
+  for file in "$dir"/README.md "$dir"/docs/*.md; do
+    while IFS= read -r target; do
+      target=${target%%#*}
+      [[ -z $target || $target == *://* || $target == mailto:* ]] && continue
+      [[ -e $(dirname "$file")/$target ]] || fail "$file links to $target, which is not there"
+    done < <(grep -oE '\]\([^)]+\)' "$file" | sed -E 's/^\]\(([^ )]+).*/\1/')
+  done
 }
 
 tmux_() {

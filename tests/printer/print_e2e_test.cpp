@@ -323,6 +323,25 @@ TEST_F(PrintE2eTest, AJobLeftByACancelledPrintIsCancelledByTheNextPrint) {
   ExpectLeftJobCancelledByNextPrint(out);
 }
 
+// A cancel that comes after the child has printed and reported, before the
+// parent has read its report, finds the print done: it stays a print, and
+// no job is left to cancel.
+TEST_F(PrintE2eTest, ACancelAfterTheChildPrintedKeepsThePrint) {
+  printer::ProcessPrinter out({kPrinterTimeout}, kPromptFailure);
+  ASSERT_TRUE(out.Write(testsupport::kWaterListing));
+  const std::unique_ptr<printer::PendingDocument> pending = out.EndDocumentLater();
+  ASSERT_GE(pending->ReadyFd(), 0);
+  // The pipe hangs up once the child has ended, every report of it unread.
+  pollfd ended{pending->ReadyFd(), 0, 0};
+  ASSERT_EQ(poll(&ended, 1, static_cast<int>(kPromptFailure.count() * 1000)), 1);
+  ASSERT_NE(ended.revents & POLLHUP, 0);
+  pending->Cancel();
+  EXPECT_EQ(pending->Outcome(), true);
+  ASSERT_TRUE(WaitForJobs(1)) << RunCommand("lpstat -W all -o");
+  EXPECT_EQ(PrintedBytes(), testsupport::kWaterListing);
+  ExpectNextPrintComplete(out, 2);
+}
+
 TEST_F(PrintE2eTest, AJobLeftByAKilledChildIsCancelledByTheNextChild) {
   StalledDocuments stalled;
   const auto killed = printer::PrintProcess::Start(testsupport::kWaterListing, StallingChildren(),

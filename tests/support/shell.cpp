@@ -80,7 +80,9 @@ std::string PaneScript(const std::string& command, const std::filesystem::path& 
     script += command + "; ";
   }
   return script + "echo $? > " + path("status.part") + "; stty -g > " + path("after") + "; mv " +
-         path("status.part") + " " + path("status") + "; read -r _";
+         path("status.part") + " " + path("status") +
+         "; IFS= read -r typed; printf %s \"$typed\" > " + path("typed.part") + "; mv " +
+         path("typed.part") + " " + path("typed") + "; read -r _";
 }
 
 }  // namespace testsupport

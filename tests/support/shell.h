@@ -37,8 +37,9 @@ struct PaneScriptOptions {
 
 // The shell script of a tmux pane around `command`: it records `stty -g` in
 // `dir`/before and `dir`/after, the exit status in `dir`/status (written last,
-// so its presence means the rest is there), then waits for one line so that
-// the pane's modes can still be read.
+// so its presence means the rest is there), then records the first line
+// typed after the program in `dir`/typed, as the shell reads it, and waits for
+// one more line so that the pane's modes can still be read.
 std::string PaneScript(const std::string& command, const std::filesystem::path& dir,
                        const PaneScriptOptions& options);
 

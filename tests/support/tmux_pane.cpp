@@ -140,6 +140,12 @@ void TmuxPane::Send(const std::string& bytes) const {
   Bytes(Hex(bytes));
 }
 
+void TmuxPane::Paste(const std::string& text) const {
+  std::ofstream(dir_ / "paste", std::ios::binary) << text;
+  Tmux("load-buffer -b paste " + Path("paste"));
+  Tmux("paste-buffer -p -d -b paste -t pane");
+}
+
 void TmuxPane::Click(int line, int column, bool sgr) const {
   const auto [press, release] = ClickReports(line, column, sgr);
   Send(press);

@@ -35,8 +35,8 @@ struct PaneOptions {
 // pane's temporary folder (named after the process and a serial number, so
 // that tests run in parallel), so both go together when the object goes. The
 // pane's script records `stty -g` before and after the program ("before",
-// "after") and its exit status ("status", written last), then waits, so that
-// the pane's modes can still be read.
+// "after") and its exit status ("status", written last), then the first line
+// typed after it ("typed") and waits, so that the pane's modes can still be read.
 class TmuxPane {
  public:
   explicit TmuxPane(const PaneOptions& options);
@@ -69,6 +69,9 @@ class TmuxPane {
   void Keys(const std::string& names) const;  // tmux key names: Tab BTab Enter M-x ...
   void Bytes(const std::string& hex) const;   // raw bytes in hex: "1b 5b 41"
   void Send(const std::string& bytes) const;  // raw bytes, in one write
+  // Pastes `text` as a terminal does: tmux brackets it when the program in
+  // the pane asked for bracketed paste, and sends line feeds as returns.
+  void Paste(const std::string& text) const;
   void Resize(int columns, int lines) const;
   // A left click (press and release) at the 0-based screen cell, in the mouse
   // encoding that the terminal description names: SGR for xterm, X10 for the others.

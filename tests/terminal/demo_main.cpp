@@ -76,6 +76,12 @@ std::string Describe(const tk::Event& event) {
   if (const auto* resize = std::get_if<tk::ResizeEvent>(&event)) {
     return "resize " + std::to_string(resize->columns) + "x" + std::to_string(resize->lines);
   }
+  if (const auto* paste = std::get_if<tk::PasteEvent>(&event)) {
+    std::string text;
+    for (const char32_t ch : paste->text)
+      text += ch >= 32 ? Utf8(ch) : "^" + std::string(1, static_cast<char>(ch + 64));
+    return "paste '" + text + "'";
+  }
   if (std::holds_alternative<tk::RedrawEvent>(event))
     return "redraw";
   return "quit";

@@ -222,6 +222,8 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
     const std::string modes =
         "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}";
     EXPECT_EQ(pane.Display(modes), c.hideCursor ? "1 0 1 1\n" : "1 1 1 1\n");
+    pane.Paste("a\x1bx");
+    ASSERT_TRUE(pane.WaitForScreen("Last: paste 'a^[x'")) << pane.Screen();
     const pid_t pid = pane.ProgramPid();
     ASSERT_GT(pid, 0);
     if (c.signal != 0) {
@@ -235,6 +237,9 @@ TEST_F(TerminalE2eTmux, TerminalIsRestoredHoweverTheProgramEnds) {
     EXPECT_EQ(pane.File("status"), status);
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Display(modes), "0 1 0 0\n");
+    pane.Paste("abc\n");  // bracketed only if the mode were still on
+    ASSERT_TRUE(pane.WaitForFile("typed")) << pane.Screen();
+    EXPECT_EQ(pane.File("typed"), "abc");
   }
 }
 
@@ -250,6 +255,8 @@ TEST_F(TerminalE2eTmux, CtrlZSuspendsAndResumeRedraws) {
   EXPECT_EQ(pane.File("stopped"), pane.File("before"));
   ASSERT_TRUE(pane.WaitForScreen("Last: redraw")) << pane.Screen();
   EXPECT_NE(pane.Screen().find("Typed: abc"), std::string::npos);
+  pane.Paste("de");  // the mode is on again after the resume
+  ASSERT_TRUE(pane.WaitForScreen("Last: paste 'de'")) << pane.Screen();
   pane.Keys("C-c");
   ASSERT_TRUE(pane.WaitForFile("status")) << pane.Screen();
   EXPECT_EQ(pane.File("after"), pane.File("before"));

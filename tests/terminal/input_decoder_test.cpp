@@ -85,6 +85,7 @@ class ScriptedTerminal {
     DecodeContext context;
     context.lookAhead = [this] { return TakeWithin(0); };
     context.replyLookAhead = [this] { return TakeWithin(kReplyPauseMs); };
+    context.pasteLookAhead = [this] { return TakeWithin(kPastePauseMs); };
     context.keyName = [](std::int32_t code) -> std::string_view {
       const auto it = kNames.find(code);
       return it == kNames.end() ? std::string_view() : std::string_view(it->second);
@@ -305,7 +306,7 @@ TEST(DecodeInput, MeaninglessInputDecodesToNothing) {
 
 // What the events of a stream come to, as one string: a plain character
 // stands for itself, anything else is named in braces ("{Alt x}", "{Esc}",
-// "{press 4,9}", "{release 4,9}", "{key 9}").
+// "{press 4,9}", "{release 4,9}", "{key 9}", "{paste h2o}").
 std::string Describe(const std::vector<tk::Event>& events) {
   std::string text;
   for (const tk::Event& event : events) {
@@ -321,6 +322,11 @@ std::string Describe(const std::vector<tk::Event>& events) {
       } else {
         text += "{key " + std::to_string(static_cast<int>(key->key)) + "}";
       }
+    } else if (const auto* paste = std::get_if<tk::PasteEvent>(&event)) {
+      text += "{paste ";
+      for (const char32_t ch : paste->text)
+        tk::AppendUtf8(text, ch);
+      text += "}";
     } else if (const auto* mouse = std::get_if<tk::MouseEvent>(&event)) {
       text += std::string(mouse->pressed ? "{press " : "{release ") + std::to_string(mouse->line) +
               "," + std::to_string(mouse->column) + "}";
@@ -355,6 +361,17 @@ struct StreamCase {
   std::string bytes;
   std::string expected;
 };
+
+// Each case's bytes, all there at once, decode to its events.
+template <std::size_t N>
+void ExpectStreams(const StreamCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    terminal.Queue(c.bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
 
 const StreamCase kUtf8Cases[] = {
     {"two-byte character", "\xC3\xA9", "\xC3\xA9"},
@@ -399,12 +416,7 @@ const StreamCase kUtf8Cases[] = {
 };
 
 TEST(DecodeInput, Utf8BytesMakeCharactersAndIllFormedBytesAreDroppedAlone) {
-  for (const auto& c : kUtf8Cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kUtf8Cases);
 }
 
 TEST(DecodeInput, WithoutUtf8EachHighByteIsOneCharacter) {
@@ -444,12 +456,7 @@ const StreamCase kTerminalReplyCases[] = {
 };
 
 TEST(DecodeInput, TerminalRepliesAndLongSequencesAreDroppedWhole) {
-  for (const auto& c : kTerminalReplyCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kTerminalReplyCases);
 }
 
 const StreamCase kC1Cases[] = {
@@ -495,12 +502,7 @@ const StreamCase kC1Cases[] = {
 };
 
 TEST(DecodeInput, C1ControlsAreNeverTyped) {
-  for (const auto& c : kC1Cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    terminal.Queue(c.bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectStreams(kC1Cases);
 }
 
 // In a single-byte locale whose 0x80..0x9F are the C1 controls (Latin-1).
@@ -531,6 +533,18 @@ struct SplitCase {
   std::string expected;
 };
 
+// Each case's pieces, coming after their pauses, decode to its events.
+template <std::size_t N>
+void ExpectSplitStreams(const SplitCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal terminal;
+    for (const auto& [pause, bytes] : c.pieces)
+      terminal.QueueAfterPause(pause, bytes);
+    EXPECT_EQ(DecodeAll(terminal), c.expected);
+  }
+}
+
 const SplitCase kSplitCases[] = {
     {"OSC 52 split after ESC", {{0, "\x1b"}, {100, "]52;c;aGk=\x07x"}}, "x"},
     {"OSC 52 split after ESC ]", {{0, "\x1b]"}, {100, "52;c;aGk=\x07x"}}, "x"},
@@ -555,13 +569,97 @@ const SplitCase kSplitCases[] = {
 };
 
 TEST(DecodeInput, RepliesSplitByAPauseAreDroppedAndKeysStayKeys) {
-  for (const auto& c : kSplitCases) {
-    SCOPED_TRACE(c.what);
-    ScriptedTerminal terminal;
-    for (const auto& [pause, bytes] : c.pieces)
-      terminal.QueueAfterPause(pause, bytes);
-    EXPECT_EQ(DecodeAll(terminal), c.expected);
-  }
+  ExpectSplitStreams(kSplitCases);
+}
+
+// A paste is text, whatever it holds: an ESC and a letter in it are no
+// Alt+letter, its controls are its characters, its end is CSI 201 ~ alone.
+const StreamCase kPasteCases[] = {
+    {"a formula with Tab and Esc",
+     "\x1b[200~h2o2\tna\x1b"
+     "c\x1b[201~",
+     "{paste h2o2\tna\x1b"
+     "c}"},
+    {"Esc and x", "\x1b[200~\x1bx\x1b[201~", "{paste \x1bx}"},
+    {"keys after it are keys", "\x1b[200~ab\x1b[201~c\x1bx", "{paste ab}c{Alt x}"},
+    {"line ends, Ctrl+C and Ctrl+Z",
+     "\x1b[200~a\r\n\x03\x1a"
+     "b\x1b[201~",
+     "{paste a\r\n\x03\x1a"
+     "b}"},
+    {"a start inside it", "\x1b[200~a\x1b[200~b\x1b[201~", "{paste a\x1b[200~b}"},
+    {"a near end inside it", "\x1b[200~a\x1b[201x\x1b[2\x1b[201~", "{paste a\x1b[201x\x1b[2}"},
+    {"Esc before its end", "\x1b[200~a\x1b\x1b[201~", "{paste a\x1b}"},
+    {"UTF-8", "\x1b[200~H\xE2\x82\x82O\x1b[201~", "{paste H\xE2\x82\x82O}"},
+    {"ill-formed UTF-8 dropped",
+     "\x1b[200~a\xFF\xC0\xAF"
+     "b\x1b[201~",
+     "{paste ab}"},
+    {"a character cut by its end", "\x1b[200~a\xE2\x82\x1b[201~b", "{paste a}b"},
+    {"a C1 control",
+     "\x1b[200~a\xC2\x9B"
+     "b\x1b[201~",
+     "{paste a\xC2\x9B"
+     "b}"},
+    {"opened by the C1 CSI",
+     "\xC2\x9B"
+     "200~ab\x1b[201~",
+     "{paste ab}"},
+    {"empty", "\x1b[200~\x1b[201~x", "x"},
+    {"other sequences stay dropped", "\x1b[2000~\x1b[20~\x1b[201~x", "x"},
+};
+
+TEST(DecodeInput, ABracketedPasteIsTextAndNeverKeys) {
+  ExpectStreams(kPasteCases);
+}
+
+TEST(DecodeInput, APasteKeepsItsFirstCharactersAndReadsToItsEnd) {
+  ScriptedTerminal terminal;
+  terminal.Queue("\x1b[200~" + std::string(tk::kMostPasted + 10, 'a') + "\x1b[201~\x1bx");
+  EXPECT_EQ(DecodeAll(terminal), "{paste " + std::string(tk::kMostPasted, 'a') + "}{Alt x}");
+}
+
+// A paste read in parts stays one; a pause longer than kPastePauseMs ends one
+// whose end never came.
+const SplitCase kSplitPasteCases[] = {
+    {"its body in parts",
+     {{0, "\x1b[200~ab"}, {400, "\x1b"}, {900, "c"}, {900, "d\x1b[201~"}, {0, "x"}},
+     "{paste ab\x1b"
+     "cd}x"},
+    {"its end split", {{0, "\x1b[200~ab\x1b[20"}, {900, "1~\x1bx"}}, "{paste ab}{Alt x}"},
+    {"its start split after ESC [", {{0, "\x1b["}, {100, "200~ab\x1b[201~"}}, "{paste ab}"},
+    {"its start split after ESC", {{0, "\x1b"}, {100, "[200~ab\x1b[201~"}}, "{paste ab}"},
+    {"without its end", {{0, "\x1b[200~ab"}, {1500, "\x1bx"}}, "{paste ab}{Alt x}"},
+};
+
+TEST(DecodeInput, APasteReadInPartsIsOnePaste) {
+  ExpectSplitStreams(kSplitPasteCases);
+}
+
+// Keys curses found in a paste are dropped and the mouse reports it forged
+// are taken, never clicked; a resize that came meanwhile follows the paste.
+TEST(DecodeInput, KeysAndMouseReportsInAPasteAreDroppedAndAResizeFollows) {
+  ScriptedTerminal terminal;
+  terminal.Queue("\x1b[200~a");
+  terminal.pending.push_back(FKey(kCodeLeft));
+  terminal.pending.push_back(FKey(kCodeMouse));
+  terminal.mouseReports = {{4, 9, true, false}, {4, 9, false, true}};
+  terminal.pending.push_back(FKey(kCodeResize));
+  terminal.Queue("b\x1b[201~");
+  terminal.size = {30, 90};
+  const DecodeContext context = terminal.Context();
+  const Decoded decoded = DecodeInput(terminal.Take(), context);
+  ASSERT_EQ(decoded.kind, Decoded::Kind::Event);
+  const auto* paste = std::get_if<tk::PasteEvent>(&decoded.event);
+  ASSERT_NE(paste, nullptr);
+  EXPECT_TRUE(paste->text == U"ab");
+  EXPECT_TRUE(terminal.mouseReports.empty());
+  EXPECT_TRUE(terminal.pending.empty());
+  ASSERT_EQ(decoded.following.size(), 1U);
+  const auto* resize = std::get_if<tk::ResizeEvent>(&decoded.following[0]);
+  ASSERT_NE(resize, nullptr);
+  EXPECT_EQ(resize->lines, 30);
+  EXPECT_EQ(resize->columns, 90);
 }
 
 struct MouseRunCase {

@@ -13,6 +13,14 @@ struct Case {
   std::string_view shown;
 };
 
+template <std::size_t N>
+void ExpectShown(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Escaped(c.outside), c.shown);
+  }
+}
+
 constexpr Case kCases[] = {
     {"H2O", "H2O"},
     {"", ""},
@@ -38,10 +46,45 @@ constexpr Case kCases[] = {
 };
 
 TEST(EscapedTest, ControlCharactersAndBrokenUtf8AreShownEscaped) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(Escaped(c.outside), c.shown);
-  }
+  ExpectShown(kCases);
+}
+
+// Characters a terminal shows as nothing, or that turn the text around them.
+constexpr Case kInvisibleCases[] = {
+    {"H2\u202EO", "H2<U+202E>O"},  // right-to-left override
+    {"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+    {"\u2066\u2067\u2068\u2069", "<U+2066><U+2067><U+2068><U+2069>"},
+    {"C\u200BH\u200C4\u200D\u200E\u200F", "C<U+200B>H<U+200C>4<U+200D><U+200E><U+200F>"},
+    {"H2O\u2028NaCl\u2029", "H2O<U+2028>NaCl<U+2029>"},
+    {"\uFEFFH2O", "<U+FEFF>H2O"},
+    {"\u061CNa", "<U+061C>Na"},                          // Arabic letter mark
+    {"Na\U000E0041\U000E007F", "Na<U+E0041><U+E007F>"},  // tag characters
+    {"\u200A\u202F\u00A0", "\u200A\u202F\u00A0"},        // spaces are seen
+};
+
+TEST(EscapedTest, InvisibleAndDirectionChangingCharactersShowTheirCodePoints) {
+  ExpectShown(kInvisibleCases);
+}
+
+// A mark with no character of the text before it would mark the quote or
+// the escape in front of it.
+constexpr Case kCombiningCases[] = {
+    {"\u0301H2O", "<U+0301>H2O"},
+    {"e\u0301", "e\u0301"},                // marks the text's own character
+    {"e\u0301\u0323", "e\u0301\u0323"},    // and so does a second mark
+    {"\u0301\u0302", "<U+0301><U+0302>"},  // one escaped mark marks nothing
+    {"\t\u0301", "\\x09<U+0301>"},         // after an escape
+    {"\u202E\u0301", "<U+202E><U+0301>"},
+    {"\xFF\u0301", "<FF><U+0301>"},
+    {"H \u0301", "H \u0301"},  // a space is a character of the text
+    {"\u0903", "<U+0903>"},    // spacing mark (Mc)
+    {"\u20DD", "<U+20DD>"},    // enclosing mark (Me)
+    {"\uFE0F", "<U+FE0F>"},    // variation selector (Mn)
+    {"\U000E0100", "<U+E0100>"},
+};
+
+TEST(EscapedTest, ACombiningMarkWithNothingToMarkShowsItsCodePoint) {
+  ExpectShown(kCombiningCases);
 }
 
 TEST(EscapedTest, SequenceLengthsFollowUtf8) {

@@ -93,6 +93,59 @@ TEST(OutsideWait, AnEscTypedBeforeTheNoticeCancelsOnceItShows) {
   EXPECT_EQ(h.Wait(), WaitOutcome::Cancelled);
 }
 
+// A cancel and the operation's end forced into the orders in which they can
+// meet: the end seen just after the box took the Esc, and the Esc (or another
+// key) already there when the end is seen. What the box took, it keeps: the
+// form after the wait gets none of it.
+enum class Race : std::int16_t { EndAfterEsc, EscAtTheEnd, KeyAtTheEnd };
+
+struct RaceCase {
+  const char* what;
+  Race race;
+  WaitOutcome outcome;
+};
+
+constexpr RaceCase kRaceCases[] = {
+    {"the end just after the Esc", Race::EndAfterEsc, WaitOutcome::Cancelled},
+    {"an Esc there at the end", Race::EscAtTheEnd, WaitOutcome::Cancelled},
+    {"a letter there at the end", Race::KeyAtTheEnd, WaitOutcome::Done},
+};
+
+TEST(OutsideWait, ACancelMeetingTheEndCancelsAndTheNoticeTakesTheInputAtHand) {
+  for (const RaceCase& c : kRaceCases) {
+    SCOPED_TRACE(c.what);
+    WaitHarness h;
+    h.notice.delayMs = 0;
+    bool ended = false;
+    int presentsBeforeKey = -1;
+    h.operation.done = [&] {
+      return ended || (presentsBeforeKey >= 0 && h.screen.PresentCount() > presentsBeforeKey);
+    };
+    h.WhenNoticeShows([&] {
+      if (c.race == Race::KeyAtTheEnd) {
+        h.screen.Type("a");
+      } else {
+        h.screen.Press(Key::Escape);
+      }
+      if (c.race == Race::EndAfterEsc) {
+        presentsBeforeKey = h.screen.PresentCount();  // ends once the Esc is handled
+      } else {
+        ended = true;
+      }
+    });
+    EXPECT_EQ(h.Wait(), c.outcome);
+    EXPECT_FALSE(h.NoticeShown()) << h.screen.Dump();
+    h.screen.SetIdleHook({});
+    h.Run();
+    EXPECT_EQ(h.form.txtName.Text(), "");
+    EXPECT_EQ(std::count_if(h.form.log.begin(), h.form.log.end(),
+                            [](const std::string& entry) {
+                              return entry.starts_with("press ") || entry.starts_with("up ");
+                            }),
+              0);
+  }
+}
+
 TEST(OutsideWait, AQuitRequestEndsTheWaitBeforeTheNotice) {
   WaitHarness h;
   h.notice.delayMs = kNeverMs;
