@@ -53,7 +53,8 @@ struct FoundFormula {
   double errorPpm = 0.0;          // (measured - calculated) / calculated * 10^6
   double errorMilliDalton = 0.0;  // (measured - calculated) * 10^3
   double dbe = 0.0;               // M's; NaN where a valence is unknown
-  double score = std::numeric_limits<double>::quiet_NaN();  // of the pattern; NaN without peaks
+  // The isotope-pattern score; NaN without peaks, or where the ion has no pattern.
+  double score = std::numeric_limits<double>::quiet_NaN();
 };
 
 // What one query found: the formulas in rank order (by score, then |ppm|,
@@ -92,7 +93,7 @@ enum class FinderFault : std::int16_t {
   kBadTolerance,     // negative or not finite
   kBadDbe,           // a bound is NaN, or the minimum is above the maximum
   kBadAdduct,        // a charge of 0, or a term without a monoisotopic mass
-  kBadPeaks,         // a peak that ReadInlinePeaks would refuse
+  kBadPeaks,         // an m/z not finite and above 0, an intensity below 0, too many
   kWindowTooWide,    // wider than kMaxWindowWidth, as m/z or as M
   kBeyondReach,      // no composition of the elements can reach the window
   kAboveMassLimit,   // M above the finder's mass limit
