@@ -18,7 +18,7 @@ set(LAYER_printer text)
 set(LAYER_report chem printer text)
 set(LAYER_mainform chem toolkit report printer/printer.h about text)
 set(LAYER_about chem toolkit report printer/printer.h text)
-set(LAYER_spectra chem)
+set(LAYER_spectra chem text)
 set(LAYER_cli chem report printer text spectra)
 
 set(SYSTEM_terminal "curses.h;ncurses.h;ncursesw/;term.h")

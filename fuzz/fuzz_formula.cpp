@@ -3,8 +3,9 @@
 // 30 distinct rows (element or nuclide) with positive counts, and written
 // back from its rows, charge and state (every count spelled out, so no two
 // symbols run together; the charge after "^") it reads back to the same
-// rows, charge and state. A refused one points at a place inside the text or
-// just after it, and its message holds no control character.
+// rows, charge and state; its notes point inside the text. A refused one
+// points at a place inside the text or just after it, and its message holds
+// no control character.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed.ok()) {
     Check(parsed.rows.empty() && parsed.charge == 0 && parsed.state.empty());
     Check(parsed.error.column >= 0 && static_cast<std::size_t>(parsed.error.column) <= size + 1);
-    Check(!HasControlCharacter(parsed.error.message));
+    Check(!HasControlCharacter(chem::Describe(parsed.error)));
     return 0;
   }
   Check(!parsed.rows.empty() && parsed.rows.size() <= chem::kMaxFormulaSymbols);
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t j = 0; j < i; ++j) {
       Check(parsed.rows[j].symbol != row.symbol || parsed.rows[j].massNumber != row.massNumber);
     }
+  }
+  for (const chem::FormulaNote& note : parsed.notes) {
+    Check(note.column >= 1 && static_cast<std::size_t>(note.column) <= size);
+    Check(!chem::Describe(note).empty());
   }
   const chem::ParsedFormula again = chem::ParseFormula(WrittenBack(parsed));
   Check(again.ok() && again.rows == parsed.rows && again.charge == parsed.charge &&

@@ -25,7 +25,12 @@ for target in "$fuzz_dir"/fuzz_*; do
     cp "$seeds"/* "$work/$name/corpus/"
   fi
   echo "== $name for ${seconds}s"
-  if "$target" -max_total_time="$seconds" -print_final_stats=1 \
+  # A target with a dictionary in fuzz/dictionaries/NAME.dict gets it too.
+  dictionary=()
+  if [ -f "$(dirname "$0")/dictionaries/$name.dict" ]; then
+    dictionary=(-dict="$(dirname "$0")/dictionaries/$name.dict")
+  fi
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 "${dictionary[@]}" \
       -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then
     grep -E "^(Done|stat::number_of_executed_units|stat::new_units_added)" "$work/$name/log" || true
   else

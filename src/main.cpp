@@ -9,7 +9,7 @@
 #include "chem/formula.h"
 #include "chem/weights.h"
 #include "cli/command_line.h"
-#include "cli/options.h"
+#include "cli/formula_error_text.h"
 #include "cli/row_filling.h"
 #include "mainform/display_form.h"
 #include "printer/process_printer.h"
@@ -68,7 +68,8 @@ int RunForm(const chem::WeightsTable& weights, const Prefill* prefill) {
 // that does not parse, and one with a decimal count, a nuclide or a charge.
 int RunEdit(const chem::WeightsTable& weights, std::string_view formula) {
   const chem::ParsedFormula parsed = chem::ParseFormula(formula);
-  const std::string refusal = parsed.ok() ? cli::FormRefusal(parsed) : parsed.error.message;
+  const std::string refusal =
+      parsed.ok() ? cli::FormRefusal(parsed) : cli::FormulaErrorText(parsed.error);
   if (!refusal.empty()) {
     std::fprintf(stderr, "quantora: %s: %s\n", text::Escaped(formula).c_str(), refusal.c_str());
     return cli::kUsageStatus;
@@ -88,20 +89,22 @@ int main(int argc, char** argv) {
   for (int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
     std::setlocale(category, "");
   }
-  const cli::Invocation invocation = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
-  switch (invocation.action) {
-    case cli::Action::kExit:
-      return invocation.exitStatus;
+  const cli::ParsedArguments parsed = cli::ParseArguments(argc, argv, isatty(STDIN_FILENO) == 1);
+  switch (parsed.action) {
+    case cli::Action::kHelp:
+    case cli::Action::kVersion:
+    case cli::Action::kUsageError:
+      return cli::Answer(parsed);
     case cli::Action::kEvaluate:
-      return cli::Run(invocation);
+      return cli::Run(parsed.request);
     case cli::Action::kEdit:
     case cli::Action::kForm:
       break;
   }
   std::setlocale(LC_ALL, "");
-  const int status = invocation.action == cli::Action::kEdit
-                         ? RunEdit(*invocation.weights, invocation.editFormula)
-                         : RunForm(*invocation.weights, nullptr);
+  const int status = parsed.action == cli::Action::kEdit
+                         ? RunEdit(*parsed.request.weights, parsed.editFormula)
+                         : RunForm(*parsed.request.weights, nullptr);
   // The form ended by a termination signal ends the program by it too.
   term::CursesBackend::EndByQuitSignal();
   return status;

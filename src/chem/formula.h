@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/formula_error.h"
+
 namespace chem {
 
 // Counts are kept exactly as whole millionths: 0.95 is 950000.
 inline constexpr std::int64_t kCountScale = 1000000;
 // The largest count, whole or decimal: 2147483647.
 inline constexpr std::int64_t kMaxScaledCount = 2147483647LL * kCountScale;
+
+// The shortest decimal of a count in millionths: "0.95", "1.5", "12".
+std::string ScaledCountText(std::int64_t scaled);
 
 // One row of a formula: an element at its natural composition, or one nuclide.
 struct FormulaRow {
@@ -30,19 +35,17 @@ struct FormulaRow {
   std::string name() const;       // as listed: "C", "Cl", "D", "T", "[13C]"
 };
 
-struct FormulaError {
-  std::string message;      // "missing \")\" at column 6": lower case, the place included
-  std::int16_t column = 0;  // 1-based, in characters; 0 when the error has no place
-};
-
 struct ParsedFormula {
   std::vector<FormulaRow>
       rows;  // elements and nuclides, in order of first appearance; empty after an error
   std::int32_t charge = 0;  // the ion's charge number, signed: -2 for SO4^2-; 0 when neutral
   std::string_view
       state;           // "s", "l", "g", "aq" or "cr" from a state suffix; empty for none: static
-  FormulaError error;  // empty message on success
-  bool ok() const { return error.message.empty(); }
+  FormulaError error;  // kNone on success; Describe words it
+  // Readings that the writer may not have meant, each key once, in the order
+  // of the text; empty after an error. Describe words them.
+  std::vector<FormulaNote> notes;
+  bool ok() const { return error.ok(); }
 };
 
 // At most as many distinct rows as the row table has rows, and at most this
@@ -51,11 +54,13 @@ inline constexpr std::size_t kMaxFormulaSymbols = 30;
 inline constexpr std::size_t kMaxFormulaBytes = 16384;
 
 // Formulas as chemists write them (the manual page lists every reading):
-// element symbols, group abbreviations and residue codes, case-sensitive,
-// longest match first; whole or decimal counts; nested (), [] and {}; parts
-// joined by a joint, each with its own coefficient; isotopes ([13C], ¹³C, D,
-// T); a charge at the end and a state suffix; Unicode sub- and superscripts.
-// Groups and residues are expanded into their elements.
+// element symbols, group abbreviations and residue codes, and the written
+// groups and ligands of WrittenGroups() (the ligands inside brackets),
+// case-sensitive, longest match first; whole or decimal counts; nested (),
+// [] and {}; parts joined by a joint, each with its own coefficient;
+// isotopes ([13C], ¹³C, D, T); a charge at the end and a state suffix;
+// Unicode sub- and superscripts. Groups, ligands and residues are expanded
+// into their elements. An ion keeps at least no electron.
 //
 // A parser keeps its buffers between calls, so that parsing many formulas
 // allocates nothing once they have grown.

@@ -2,10 +2,9 @@
 #include "chem/formula_composition.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "chem/nuclides.h"
+#include "text/number_text.h"
 
 namespace chem {
 namespace {
@@ -45,21 +44,13 @@ void SetPercent(const CountedRow& row, const CompositionResult& sums, const Resu
       FormatWithUncertainty(percent, result.percentUncertainty, targets.percent, decimalChar);
 }
 
-// The value to the decimal place of the uncertainty's one significant digit.
+// The value to the decimal place of the uncertainty's one significant digit
+// by the concise rule of text/number_text.h; an exact value to 12 digits.
 std::string FixedConcise(double value, double uncertainty) {
-  char buffer[64];
-  if (uncertainty <= 0.0) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", kExactDigits, value);
-    return buffer;
+  if (!(uncertainty > 0.0)) {
+    return text::Significant(value, kExactDigits).str();
   }
-  int exponent = static_cast<int>(std::floor(std::log10(uncertainty)));
-  long digit = std::lround(uncertainty / std::pow(10.0, exponent));
-  if (digit >= 10) {
-    ++exponent;
-    digit = 1;
-  }
-  std::snprintf(buffer, sizeof buffer, "%.*f(%ld)", -exponent, value, digit);
-  return buffer;
+  return text::Concise(value, uncertainty, 0);
 }
 
 }  // namespace
@@ -137,13 +128,6 @@ CompositionResult ComputeFormula(FormulaComposition& formula, const ResultTarget
   }
   result.molarMass = FormatFormulaMolarMass(result, targets, decimalChar);
   return result;
-}
-
-std::string ChargeText(std::int32_t charge) {
-  if (charge == 0) {
-    return {};
-  }
-  return std::to_string(std::abs(static_cast<std::int64_t>(charge))) + (charge > 0 ? "+" : "-");
 }
 
 }  // namespace chem

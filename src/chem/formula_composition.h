@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/charge_text.h"
 #include "chem/composition.h"
 #include "chem/formula.h"
 #include "chem/weights.h"
@@ -55,8 +56,5 @@ FormattedValue FormatFormulaValue(double value, double uncertainty, float target
 // The molar mass text of `sums` by FormatFormulaValue; empty when no row counts.
 FormattedValue FormatFormulaMolarMass(const CompositionResult& sums, const ResultTargets& targets,
                                       char decimalChar);
-
-// "2-", "1+"; empty for 0.
-std::string ChargeText(std::int32_t charge);
 
 }  // namespace chem

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "chem/formula_tokens.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <span>
 
 #include "chem/element_table.h"
 #include "chem/nuclides.h"
+#include "chem/written_groups.h"
 #include "text/escaped.h"
 
 namespace chem {
@@ -16,6 +17,9 @@ constexpr std::int64_t kMaxNumber = 2147483647;
 constexpr std::size_t kMaxKeyLetters = 3;
 constexpr std::int16_t kDeuterium = 2;
 constexpr std::int16_t kTritium = 3;
+// The elements after lawrencium, the table's last, but tennessine: "Ts" is tosyl.
+constexpr std::array<std::string_view, 14> kBeyondTable = {
+    "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Og"};
 
 bool IsUpper(char c) {
   return c >= 'A' && c <= 'Z';
@@ -31,10 +35,6 @@ bool IsDigit(char c) {
 }
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string Quoted(std::string_view text) {
-  return text == "\"" ? "'\"'" : "\"" + text::Escaped(text) + "\"";
 }
 
 // A character beyond ASCII that the formulas know: its meaning and length.
@@ -136,8 +136,9 @@ std::int16_t FindLetters(std::string_view letters) {
 
 class Scanner {
  public:
-  Scanner(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error)
-      : text_(text), tokens_(tokens), error_(error) {}
+  Scanner(std::string_view text, std::vector<FormulaToken>& tokens, FormulaError& error,
+          std::int16_t depth = 0)
+      : text_(text), tokens_(tokens), error_(error), depth_(depth) {}
 
   bool Run() {
     tokens_.clear();
@@ -172,9 +173,12 @@ class Scanner {
     return token;
   }
 
-  bool Fail(std::string_view what, std::int16_t column) {
-    error_.message = what;
+  bool Fail(FormulaErrorKind kind, std::int16_t column, std::string_view text = {},
+            std::int64_t number = 0) {
+    error_.kind = kind;
     error_.column = column;
+    error_.text = text;
+    error_.number = number;
     failed_ = true;
     return false;
   }
@@ -197,6 +201,7 @@ class Scanner {
       case ')':
       case ']':
       case '}':
+        depth_ = static_cast<std::int16_t>(std::max(depth_ - 1, 0));
         return Single(TokenKind::kClose, c);
       case '+':
         return Single(TokenKind::kSign, 1);
@@ -216,6 +221,9 @@ class Scanner {
   }
 
   bool Single(TokenKind kind, std::int64_t value) {
+    if (kind == TokenKind::kOpen) {
+      ++depth_;
+    }
     Push(kind).value = value;
     Advance(1);
     return true;
@@ -305,11 +313,11 @@ class Scanner {
     }
     const std::size_t letters = ElementLetters(pos_);
     if (letters == 0) {
-      return Fail("unknown symbol " + Quoted(text_.substr(pos_, 1)), column_);
+      return Fail(FormulaErrorKind::kUnknownSymbol, column_, text_.substr(pos_, 1));
     }
     const std::string_view symbol = text_.substr(pos_, letters);
     if (!PushNuclide(symbol, massNumber, column, start,
-                     Quoted(text_.substr(start, pos_ + letters - start)))) {
+                     text_.substr(start, pos_ + letters - start))) {
       return false;
     }
     pos_ += letters;
@@ -338,10 +346,10 @@ class Scanner {
   }
 
   bool PushNuclide(std::string_view symbol, std::int64_t massNumber, std::int16_t column,
-                   std::size_t start, const std::string& shown) {
+                   std::size_t start, std::string_view shown) {
     const std::int16_t key = FindLetters(symbol);
     if (massNumber <= 0 || FindNuclide(symbol, static_cast<std::int16_t>(massNumber)) == nullptr) {
-      return Fail("unknown nuclide " + shown, column);
+      return Fail(FormulaErrorKind::kUnknownNuclide, column, shown);
     }
     FormulaToken& token = Push(TokenKind::kSymbol);
     token.column = column;
@@ -368,7 +376,7 @@ class Scanner {
     }
     const std::size_t length = position + letters + 1 - pos_;
     if (!PushNuclide(text_.substr(position, letters), massNumber, column_, pos_,
-                     Quoted(text_.substr(pos_, length)))) {
+                     text_.substr(pos_, length))) {
       return false;
     }
     pos_ += length;
@@ -376,23 +384,30 @@ class Scanner {
     return true;
   }
 
-  // Longest match first among up to three letters; D and T, deuterium and
-  // tritium, only where no key is longer. Every key is a capital and small
-  // letters, so a capital after the first letter starts the next unit.
+  // Longest match first among the element table's keys of up to three
+  // letters and the written groups (ligands inside brackets only); D and T,
+  // deuterium and tritium, only where no key is longer. Every key of the
+  // table is a capital and small letters, so a capital after the first
+  // letter starts the next unit, unless a written group ("OAc") spans it.
   bool ReadSymbol() {
     std::size_t letters = 1;
     while (letters < kMaxKeyLetters && IsLower(At(pos_ + letters))) {
       ++letters;
     }
-    for (std::size_t length = letters; length > 0; --length) {
-      const std::int16_t key = FindLetters(text_.substr(pos_, length));
-      if (key >= 0) {
-        FormulaToken& token = Push(TokenKind::kSymbol);
-        token.key = key;
-        pos_ += length;
-        column_ = static_cast<std::int16_t>(column_ + length);
-        return true;
-      }
+    std::size_t keyLength = letters;
+    std::int16_t key = FindLetters(text_.substr(pos_, keyLength));
+    while (key < 0 && --keyLength > 0) {
+      key = FindLetters(text_.substr(pos_, keyLength));
+    }
+    std::size_t groupLength = 0;
+    const std::int16_t group = FindWrittenGroup(text_.substr(pos_), depth_ > 0, groupLength);
+    if (group >= 0 && groupLength > keyLength) {
+      PushSymbol(-1, group, groupLength);
+      return true;
+    }
+    if (key >= 0) {
+      PushSymbol(key, -1, keyLength);
+      return true;
     }
     const char first = text_[pos_];
     if (first == 'D' || first == 'T') {
@@ -405,37 +420,59 @@ class Scanner {
     return UnknownSymbol();
   }
 
+  void PushSymbol(std::int16_t key, std::int16_t group, std::size_t length) {
+    FormulaToken& token = Push(TokenKind::kSymbol);
+    token.key = key;
+    token.group = group;
+    pos_ += length;
+    column_ = static_cast<std::int16_t>(column_ + length);
+  }
+
+  // Letters that read as none: an element beyond the table where its symbol
+  // stands (its capital may have been read as a symbol of its own: "Og" as O).
   bool UnknownSymbol() {
     std::size_t length = 1;
     while (IsLower(At(pos_ + length))) {
       ++length;
     }
-    return Fail("unknown symbol " + Quoted(text_.substr(pos_, length)), column_);
+    if (IsBeyondTable(text_.substr(pos_, length))) {
+      return Fail(FormulaErrorKind::kBeyondTable, column_, text_.substr(pos_, length));
+    }
+    const bool afterCapital = !tokens_.empty() && tokens_.back().kind == TokenKind::kSymbol &&
+                              static_cast<std::size_t>(tokens_.back().offset) + 1 == pos_;
+    if (afterCapital && IsBeyondTable(text_.substr(pos_ - 1, length + 1))) {
+      const std::int16_t column = tokens_.back().column;
+      tokens_.pop_back();
+      return Fail(FormulaErrorKind::kBeyondTable, column, text_.substr(pos_ - 1, length + 1));
+    }
+    return Fail(FormulaErrorKind::kUnknownSymbol, column_, text_.substr(pos_, length));
+  }
+
+  static bool IsBeyondTable(std::string_view symbol) {
+    return std::find(kBeyondTable.begin(), kBeyondTable.end(), symbol) != kBeyondTable.end();
   }
 
   bool Unexpected() {
     const auto byte = static_cast<unsigned char>(text_[pos_]);
-    char code[16];
     if (byte < 0x20 || byte == 0x7F) {
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(byte));
-      return Fail("unexpected character " + std::string(code), column_);
+      return Fail(FormulaErrorKind::kUnexpectedControl, column_, {}, byte);
     }
     if (byte < 0x80) {
-      return Fail("unexpected " + Quoted(text_.substr(pos_, 1)), column_);
+      return Fail(FormulaErrorKind::kUnexpected, column_, text_.substr(pos_, 1));
     }
     const std::size_t length = text::Utf8SequenceLength(text_.substr(pos_));
     if (length > 0) {
-      return Fail("unexpected " + Quoted(text_.substr(pos_, length)), column_);
+      return Fail(FormulaErrorKind::kUnexpected, column_, text_.substr(pos_, length));
     }
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(byte));
-    return Fail("unexpected byte " + std::string(code), column_);
+    return Fail(FormulaErrorKind::kUnexpectedByte, column_, {}, byte);
   }
 
   std::string_view text_;
   std::vector<FormulaToken>& tokens_;
-  TokenError& error_;
+  FormulaError& error_;
   std::size_t pos_ = 0;
   std::int16_t column_ = 1;
+  std::int16_t depth_;  // the brackets open before pos_
   bool spaced_ = false;
   bool failed_ = false;
 };
@@ -447,9 +484,40 @@ std::int16_t FirstAbbreviationKey() {
   return first;
 }
 
-bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, TokenError& error) {
+bool ScanFormula(std::string_view text, std::vector<FormulaToken>& tokens, FormulaError& error) {
   Scanner scanner(text, tokens, error);
   return scanner.Run();
+}
+
+bool ScanLetters(std::string_view letters, bool insideBrackets, std::vector<FormulaToken>& tokens) {
+  FormulaError error;
+  Scanner scanner(letters, tokens, error, insideBrackets ? 1 : 0);
+  return scanner.Run();
+}
+
+bool IsChargeShape(std::span<const FormulaToken> tokens) {
+  bool sign = false;
+  for (const FormulaToken& token : tokens) {
+    if (token.kind != TokenKind::kSign && token.kind != TokenKind::kNumber) {
+      return false;
+    }
+    sign = sign || token.kind == TokenKind::kSign;
+  }
+  return sign;
+}
+
+std::string_view SymbolKey(const FormulaToken& token) {
+  if (token.kind != TokenKind::kSymbol || token.massNumber != 0) {
+    return {};
+  }
+  if (token.group >= 0) {
+    return WrittenGroups()[static_cast<std::size_t>(token.group)].key;
+  }
+  return TrimmedKey(ElementEntries()[static_cast<std::size_t>(token.key)].symbol);
+}
+
+bool IsElement(const FormulaToken& token) {
+  return token.kind == TokenKind::kSymbol && token.key >= 0 && token.key < FirstAbbreviationKey();
 }
 
 }  // namespace chem

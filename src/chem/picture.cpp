@@ -115,6 +115,9 @@ DecimalDigits ToDecimalDigits(double finite) {
   // "[-]d.ddddddddddddddde[+-]dd[d]"
   constexpr int kFractionDigits = DecimalDigits::kMaxDigits - 1;
   char text[32];
+  // Sign, digit, point, the fraction digits, "e-" and three exponent digits:
+  // to_chars never runs out of room.
+  static_assert(sizeof text >= 3 + kFractionDigits + 5);
   const char* end = std::to_chars(text, text + sizeof text, finite, std::chars_format::scientific,
                                   kFractionDigits)
                         .ptr;
@@ -168,6 +171,8 @@ double PowerOfTen(int exponent) {
   }
   // Beyond the exact powers a decimal conversion rounds correctly; pow does not.
   char text[16] = {'1', 'e'};
+  // "1e", the sign and the digits of any int.
+  static_assert(sizeof text >= 2 + 1 + std::numeric_limits<int>::digits10 + 1);
   const char* end = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
   double power = 0.0;
   if (std::from_chars(text, end, power).ec == std::errc::result_out_of_range) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -10,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "chem/formula.h"
-#include "chem/formula_composition.h"
-#include "cli/formats.h"
+#include "cli/args/options.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "cli/spectra_outputs.h"
+#include "cli/tasks/record_maker.h"
+#include "cli/writers/paper_lines.h"
+#include "cli/writers/writer.h"
 #include "printer/process_printer.h"
 #include "text/escaped.h"
 
@@ -42,24 +43,16 @@ bool SkippedLine(std::string_view line) {
 
 class Evaluator {
  public:
-  explicit Evaluator(const Invocation& invocation)
+  explicit Evaluator(const Request& request)
       : out_(STDOUT_FILENO),
         stdoutPrinter_(out_),
-        weights_(*invocation.weights),
-        keepOrder_(isatty(STDOUT_FILENO) == 1) {
-    if (invocation.spectra.Any() || invocation.format == Format::kJson) {
-      analyser_ = std::make_unique<SpectraAnalyser>(invocation.spectra, weights_,
-                                                    invocation.format != Format::kTsv);
-      jsonFields_ = MakeSpectraJsonFields(*analyser_);
-    }
-    fillRows_ = !invocation.spectra.Any() || invocation.format == Format::kJson;
-    output_ = invocation.spectra.Any() ? MakeSpectraOutput(invocation.format)
-                                       : MakeOutput(invocation.format);
-  }
+        keepOrder_(isatty(STDOUT_FILENO) == 1),
+        maker_(MakeRecordMaker(request)),
+        writer_(MakeWriterOf(request)) {}
 
-  int Run(const Invocation& invocation) {
-    output_->Begin();
-    for (std::string_view formula : invocation.formulas) {
+  int Run(const Request& request) {
+    writer_->Begin();
+    for (std::string_view formula : request.formulas) {
       if (formula == "-") {
         ReadStandardInput();
       } else {
@@ -69,7 +62,7 @@ class Evaluator {
         break;
       }
     }
-    output_->End();
+    writer_->End();
     if (!out_.Flush()) {
       Report("write error: " + std::string(std::strerror(out_.error())));
       return 1;
@@ -82,39 +75,26 @@ class Evaluator {
   }
 
  private:
-  // The outputs of exact masses, ions, patterns and analyses; JSON entries
-  // gain their fields.
-  std::unique_ptr<FormulaOutput> MakeSpectraOutput(Format format) {
+  std::unique_ptr<Writer> MakeWriterOf(const Request& request) {
     const char decimalChar = LocaleDecimalChar();
-    if (analyser_->request().report) {
-      return MakeSpectraReport(out_, *analyser_, decimalChar);
-    }
-    if (format == Format::kTsv) {
-      return MakeSpectraTsv(out_, *analyser_);
-    }
-    if (format == Format::kJson) {
-      return MakeOutput(format);
-    }
-    return MakeSpectraListing(out_, *analyser_, decimalChar, keepOrder_);
-  }
-
-  std::unique_ptr<FormulaOutput> MakeOutput(Format format) {
-    const char decimalChar = LocaleDecimalChar();
-    switch (format) {
-      case Format::kMass:
-        return MakeMassOutput(out_, decimalChar);
-      case Format::kTsv:
-        return MakeTsvOutput(out_, weights_);
-      case Format::kJson:
-        return MakeJsonOutput(out_, weights_, jsonFields_.get());
-      case Format::kPrint:
-        cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
-        cupsPrinter_->StartBatch(printer::ProcessPrinter::kBatchBudget);
-        return MakeListingOutput(*cupsPrinter_, decimalChar, weights_);
-      case Format::kListing:
+    switch (request.encoding) {
+      case Encoding::kHuman:
+        return MakeHumanWriter(out_, maker_->schema(), decimalChar, keepOrder_);
+      case Encoding::kTsv:
+        return MakeTsvWriter(out_, maker_->schema());
+      case Encoding::kJson:
+        return MakeJsonWriter(out_, maker_->schema());
+      case Encoding::kPaperLines:
+        return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
+      case Encoding::kListing:
         break;
     }
-    return MakeListingOutput(stdoutPrinter_, decimalChar, weights_);
+    if (request.destination == Destination::kPrinter) {
+      cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
+      cupsPrinter_->StartBatch(printer::ProcessPrinter::kBatchBudget);
+      return MakeListingWriter(*cupsPrinter_, decimalChar, *request.weights);
+    }
+    return MakeListingWriter(stdoutPrinter_, decimalChar, *request.weights);
   }
 
   void ReadStandardInput() {
@@ -129,46 +109,24 @@ class Evaluator {
   }
 
   void Evaluate(std::string_view formula) {
-    const chem::ParsedFormula& parsed = parser_.Parse(formula);
-    if (!parsed.ok()) {
-      Fail(formula, parsed.error);
-      return;
-    }
-    if (std::string error; analyser_ && !analyser_->Analyse(parsed, error)) {
-      Fail(formula, chem::FormulaError{error, 0});
-      return;
-    }
-    if (fillRows_) {
-      chem::FillComposition(parsed, weights_, composition_);
-    }
+    const Record& record = maker_->Make(formula);
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
-    if (!output_->Result(formula, composition_) && !out_.failed()) {
+    const bool delivered = writer_->Write(record);
+    if (record.failed()) {
+      anyFailed_ = true;
+      Report(text::Escaped(formula) + ": " + record.failure);
+      return;
+    }
+    if (!delivered && !out_.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + (printingStopped
                                            ? ": not printed, since an earlier print failed"
                                            : ": there was a problem printing to your printer"));
     }
-    if (analyser_ && !analyser_->Last()->beyondTolerance.empty()) {
-      ReportBeyondTolerance(formula, analyser_->Last()->beyondTolerance);
+    if (!record.complaint.empty()) {
+      anyFailed_ = true;
+      Report(text::Escaped(formula) + ": " + record.complaint);
     }
-  }
-
-  void Fail(std::string_view formula, const chem::FormulaError& error) {
-    if (analyser_) {
-      analyser_->Forget();
-    }
-    anyFailed_ = true;
-    output_->Failure(formula, error);
-    Report(text::Escaped(formula) + ": " + error.message);
-  }
-
-  void ReportBeyondTolerance(std::string_view formula, const std::vector<std::string>& symbols) {
-    anyFailed_ = true;
-    std::string named;
-    for (const std::string& symbol : symbols) {
-      named += (named.empty() ? "" : ", ") + symbol;
-    }
-    Report(text::Escaped(formula) + ": the found " + named + " lies beyond the tolerance");
   }
 
   // On a terminal, what stdout holds goes out first, so that messages and
@@ -183,28 +141,44 @@ class Evaluator {
 
   OutputBuffer out_;
   BufferPrinter stdoutPrinter_;
-  const chem::WeightsTable& weights_;
-  std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
-  std::unique_ptr<SpectraAnalyser> analyser_;
-  std::unique_ptr<JsonEntryFields> jsonFields_;
-  std::unique_ptr<FormulaOutput> output_;
-  chem::FormulaParser parser_;
-  chem::FormulaComposition composition_;
   bool keepOrder_;
-  // The spectra outputs but JSON need no rows with their average masses.
-  bool fillRows_ = true;
+  std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
+  std::unique_ptr<RecordMaker> maker_;
+  std::unique_ptr<Writer> writer_;
   bool anyFailed_ = false;
   int readError_ = 0;
 };
 
 }  // namespace
 
-int Run(const Invocation& invocation) {
+int Answer(const ParsedArguments& parsed) {
+  if (parsed.action == Action::kUsageError) {
+    std::string text = parsed.message.empty() ? "" : "quantora: " + parsed.message + "\n";
+    text += parsed.pointToHelp ? "Try 'quantora --help'.\n" : "";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return kUsageStatus;
+  }
+  const std::string text =
+      parsed.action == Action::kVersion
+          ? "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
+                "\n"
+          : HelpText();
+  // A full disk or a closed pipe must not pass unnoticed: the write then
+  // fails with EPIPE rather than ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quantora: write error: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int Run(const Request& request) {
   // A closed pipe then fails the write with EPIPE, which is reported, rather
   // than ending the process without a word.
   std::signal(SIGPIPE, SIG_IGN);
-  Evaluator evaluator(invocation);
-  return evaluator.Run(invocation);
+  Evaluator evaluator(request);
+  return evaluator.Run(request);
 }
 
 }  // namespace cli

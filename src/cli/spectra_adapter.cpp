@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/spectra_adapter.h"
 
+#include "cli/formula_error_text.h"
 #include "text/escaped.h"
 
 namespace cli {
@@ -8,18 +9,6 @@ namespace {
 
 std::string_view Trimmed(std::string_view key) {
   return key.substr(0, key.find(' '));
-}
-
-// "unknown symbol \"Xx\" at column 2" of a term's text, with the column
-// counted in the whole adduct instead.
-std::string ShiftedMessage(const chem::FormulaError& error, std::int16_t termColumn) {
-  std::string message = error.message;
-  const std::size_t at = message.rfind(" at column ");
-  if (at != std::string::npos && error.column > 0) {
-    message.resize(at);
-    message += " at column " + std::to_string(termColumn + error.column - 1);
-  }
-  return message;
 }
 
 }  // namespace
@@ -43,8 +32,10 @@ bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& 
   for (const spectra::AdductTerm& term : adduct.notation.terms) {
     const chem::ParsedFormula& parsed = parser.Parse(term.formula);
     if (!parsed.ok()) {
-      error =
-          "adduct '" + text::Escaped(written) + "': " + ShiftedMessage(parsed.error, term.column);
+      // The term's columns counted in the whole adduct.
+      const chem::FormulaError shifted =
+          parsed.error.Shifted(static_cast<std::int16_t>(term.column - 1));
+      error = "adduct '" + text::Escaped(written) + "': " + FormulaErrorText(shifted);
       return false;
     }
     CompositionOf(parsed, adduct.terms.emplace_back());

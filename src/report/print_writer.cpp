@@ -2,6 +2,7 @@
 #include "report/print_writer.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace report {
@@ -44,6 +45,8 @@ bool PrintWriter::Line(std::string_view text) {
 
 bool PrintWriter::Number(std::int32_t value) {
   char digits[16] = {' '};
+  // A blank or the sign, the digits and the blank after them always fit.
+  static_assert(sizeof digits >= 2 + std::numeric_limits<std::int32_t>::digits10 + 1);
   char* const first = value < 0 ? digits : digits + 1;
   char* last = std::to_chars(first, digits + sizeof digits - 1, value).ptr;
   *last++ = ' ';

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "text/display_width.h"
+
 namespace spectra {
 namespace {
 
@@ -134,17 +136,12 @@ std::string QuotedCharacter(std::string_view text, std::size_t at) {
 }
 
 std::int16_t CharacterColumn(std::string_view text, std::size_t offset) {
-  std::int32_t column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
+  std::int64_t column = 1 + static_cast<std::int64_t>(text::DisplayWidth(text.substr(0, offset)));
   if (offset > text.size()) {
     column += 1;
   }
   return static_cast<std::int16_t>(
-      std::min<std::int32_t>(column, std::numeric_limits<std::int16_t>::max()));
+      std::min<std::int64_t>(column, std::numeric_limits<std::int16_t>::max()));
 }
 
 bool ParseAdductNotation(std::string_view text, AdductNotation& notation, AdductError& error) {

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+
+#include "text/number_text.h"
 
 namespace spectra {
 namespace {
@@ -47,9 +48,7 @@ void AppendCount(double count, std::string& out) {
   if (count == 1.0) {
     return;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
-  out.append(buffer, result.ptr);
+  out += text::Shortest(count).view();
 }
 
 // Symbols are one to three characters: compared by hand, without a call to memcmp.

@@ -2,8 +2,8 @@
 #include "spectra/report_lines.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+
+#include "text/number_text.h"
 
 namespace spectra {
 namespace {
@@ -19,37 +19,6 @@ bool Listed(const ElementPercent& element, bool byFound, bool anyUsual) {
 
 }  // namespace
 
-std::string Fixed(double value, int decimals, char decimalChar) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_not_of("-0.") == std::string::npos && !text.empty() && text[0] == '-') {
-    text.erase(0, 1);  // no "-0.00"
-  }
-  std::replace(text.begin(), text.end(), '.', decimalChar);
-  return text;
-}
-
-std::string Concise(double value, double uncertainty, int plainDecimals, char decimalChar) {
-  if (!(uncertainty > 0.0) || !std::isfinite(uncertainty) || !std::isfinite(value)) {
-    return Fixed(value, plainDecimals, decimalChar);
-  }
-  int exponent = static_cast<int>(std::floor(std::log10(uncertainty)));
-  long digit = std::lround(uncertainty / std::pow(10.0, exponent));
-  if (digit >= 10) {
-    digit = 1;
-    ++exponent;
-  }
-  if (exponent >= 0) {
-    const double unit = std::pow(10.0, exponent);
-    return Fixed(std::round(value / unit) * unit, 0, decimalChar) + "(" +
-           std::to_string(static_cast<long long>(digit * unit)) + ")";
-  }
-  const int decimals = std::min(-exponent, 17);
-  return Fixed(value, decimals, decimalChar) + "(" + std::to_string(digit) + ")";
-}
-
 std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent>& percents,
                          char decimalChar) {
   const bool byFound = std::any_of(percents.begin(), percents.end(),
@@ -63,11 +32,11 @@ std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent
       continue;
     }
     const char* separator = calcd.empty() ? "" : "; ";
-    calcd +=
-        separator + std::string(element.symbol) + ", " + Fixed(element.percent, 2, decimalChar);
+    calcd += separator + std::string(element.symbol) + ", " +
+             text::Fixed(element.percent, 2, decimalChar).str();
     if (element.found) {
-      found +=
-          separator + std::string(element.symbol) + ", " + Fixed(*element.found, 2, decimalChar);
+      found += separator + std::string(element.symbol) + ", " +
+               text::Fixed(*element.found, 2, decimalChar).str();
     }
   }
   std::string line = "Anal. Calcd for " + std::string(hill) + ": " + calcd + ".";
@@ -77,13 +46,14 @@ std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent
   return line;
 }
 
-std::string HrmsLine(std::string_view ionisation, const AdductNotation& adduct,
+std::string HrmsLine(std::string_view ionisation, std::string_view spelledAdduct,
                      std::string_view ionHill, double mz, std::optional<double> found,
                      char decimalChar) {
-  std::string line = "HRMS (" + std::string(ionisation) + ") m/z: " + SpelledForReport(adduct) +
-                     " Calcd for " + std::string(ionHill) + " " + Fixed(mz, 4, decimalChar);
+  std::string line = "HRMS (" + std::string(ionisation) + ") m/z: " + std::string(spelledAdduct) +
+                     " Calcd for " + std::string(ionHill) + " " +
+                     text::Fixed(mz, 4, decimalChar).str();
   if (found) {
-    line += "; Found " + Fixed(*found, 4, decimalChar);
+    line += "; Found " + text::Fixed(*found, 4, decimalChar).str();
   }
   return line + ".";
 }

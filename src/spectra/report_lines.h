@@ -11,14 +11,6 @@
 
 namespace spectra {
 
-// `value` with exactly `decimals` places and `decimalChar` as its separator.
-std::string Fixed(double value, int decimals, char decimalChar);
-
-// `value` in concise notation with one digit of `uncertainty` in
-// parentheses ("10.66(2)", "180.1019060(4)"); without an uncertainty above
-// 0, `value` with `plainDecimals` places.
-std::string Concise(double value, double uncertainty, int plainDecimals, char decimalChar);
-
 // "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31; N, 7.82." and, when any
 // element has a found value, " Found: C, 66.95; ...". With found values the
 // elements found are listed, else C, H, N and S as far as the formula has
@@ -27,8 +19,9 @@ std::string AnalysisLine(std::string_view hill, const std::vector<ElementPercent
                          char decimalChar);
 
 // "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019; Found 180.1021."
-// without the Found part when nothing was found.
-std::string HrmsLine(std::string_view ionisation, const AdductNotation& adduct,
+// without the Found part when nothing was found; the adduct as
+// SpelledForReport spells it.
+std::string HrmsLine(std::string_view ionisation, std::string_view spelledAdduct,
                      std::string_view ionHill, double mz, std::optional<double> found,
                      char decimalChar);
 

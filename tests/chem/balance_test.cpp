@@ -268,6 +268,19 @@ class BalanceRandomTest : public ::testing::Test {
     return part;
   }
 
+  // An ion keeps at least no electron: the atoms' atomic numbers times their
+  // counts, less the charge; the reader refuses any other.
+  static bool KeepsElectrons(const Composition& composition) {
+    static const std::map<std::string, std::int64_t> kAtomicNumbers = {
+        {"C", 6},   {"H", 1},   {"N", 7},   {"O", 8},   {"S", 16}, {"Cl", 17},
+        {"Na", 11}, {"Fe", 26}, {"Cu", 29}, {"Mn", 25}, {"P", 15}, {"K", 19}};
+    std::int64_t electrons = 0;
+    for (const auto& [symbol, count] : composition.atoms) {
+      electrons += kAtomicNumbers.at(symbol) * count;
+    }
+    return electrons >= composition.charge;
+  }
+
   static void Take(Composition& pool, const Composition& part, std::int64_t coefficient) {
     for (const auto& [symbol, count] : part.atoms) {
       pool.atoms[symbol] -= coefficient * count;
@@ -285,6 +298,9 @@ class BalanceRandomTest : public ::testing::Test {
     const std::int64_t reactants = Uniform(1, 4);
     for (std::int64_t i = 0; i < reactants; ++i) {
       const Composition species = RandomSpecies();
+      if (!KeepsElectrons(species)) {
+        return false;
+      }
       const std::int64_t coefficient = Uniform(1, 5);
       Take(pool, species, -coefficient);
       made.texts.push_back(Text(species));
@@ -295,7 +311,7 @@ class BalanceRandomTest : public ::testing::Test {
     for (std::int64_t i = 0; i < cuts; ++i) {
       const std::int64_t coefficient = Uniform(1, 3);
       const Composition part = CutFrom(pool, coefficient);
-      if (part.atoms.empty()) {
+      if (part.atoms.empty() || !KeepsElectrons(part)) {
         continue;
       }
       Take(pool, part, coefficient);
@@ -314,6 +330,9 @@ class BalanceRandomTest : public ::testing::Test {
       last.atoms[symbol] = count / divisor;
     }
     last.charge = pool.charge / divisor;
+    if (!KeepsElectrons(last)) {
+      return false;
+    }
     made.texts.push_back(Text(last));
     made.chosen.push_back(divisor);
     for (std::size_t i = 0; i < made.texts.size(); ++i) {

@@ -31,7 +31,7 @@ void ExpectReadings(std::span<const Reading> readings) {
   for (const Reading& c : readings) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    ASSERT_TRUE(parsed.ok()) << parsed.error.message;
+    ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
     EXPECT_EQ(Describe(parsed), c.rows);
     EXPECT_EQ(parsed.charge, c.charge);
     EXPECT_EQ(parsed.state, c.state);
@@ -279,16 +279,21 @@ constexpr Refusal kRefusals[] = {
     {"H2O^2-H", "charge without a sign and number after it at column 4", 4},
 };
 
-TEST(FormulaTest, RefusalsSayWhatAndWhere) {
-  for (const Refusal& c : kRefusals) {
+// Each refused with its message and column, leaving no rows or charge.
+void ExpectRefusals(std::span<const Refusal> refusals) {
+  for (const Refusal& c : refusals) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
     EXPECT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
     EXPECT_TRUE(parsed.rows.empty());
     EXPECT_EQ(parsed.charge, 0);
   }
+}
+
+TEST(FormulaTest, RefusalsSayWhatAndWhere) {
+  ExpectRefusals(kRefusals);
 }
 
 // Text pasted without its superscripts that reads two ways names both.
@@ -323,7 +328,7 @@ TEST(FormulaTest, AmbiguousChargesNameBothSpellings) {
   for (const Refusal& c : kAmbiguousCharges) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
   }
 }
@@ -344,15 +349,212 @@ constexpr Refusal kCaseHints[] = {
     {"nh4+(aq)",
      "unknown symbol \"nh\" at column 1 (symbols are case-sensitive: did you mean NH4+(aq)?)", 1},
     {"qq2", "unknown symbol \"qq\" at column 1", 1},
+    // A group key that is also two element symbols is not proposed where the
+    // symbols read.
+    {"Ch3oh", "unknown symbol \"oh\" at column 4 (symbols are case-sensitive: did you mean CH3OH?)",
+     4},
+    // Ligands read inside brackets, so the hint is for what is wrong.
+    {"[Co(en)3]cl3",
+     "unknown symbol \"cl\" at column 10 (symbols are case-sensitive: did you mean "
+     "[Co(en)3]Cl3?)",
+     10},
+    {"Cp*2fe",
+     "unknown symbol \"fe\" at column 5 (symbols are case-sensitive: did you mean Cp*2Fe?)", 5},
 };
 
 TEST(FormulaTest, UnknownSymbolsProposeOtherCases) {
   for (const Refusal& c : kCaseHints) {
     SCOPED_TRACE(c.formula);
     const ParsedFormula parsed = ParseFormula(c.formula);
-    EXPECT_EQ(parsed.error.message, c.message);
+    EXPECT_EQ(Describe(parsed.error), c.message);
     EXPECT_EQ(parsed.error.column, c.column);
   }
+}
+
+constexpr Reading kWrittenGroupReadings[] = {
+    // Acetate in written formulas, where O and Ac gave palladium acetate 592.
+    {"Pd(OAc)2", "Pd 1, C 4, H 6, O 4"},
+    {"NaOAc", "Na 1, C 2, H 3, O 2"},
+    {"EtOAc", "C 4, H 8, O 2"},
+    {"HOAc", "H 4, C 2, O 2"},
+    // Protecting groups; TBS and TBDPS read as tritium, boron and more before.
+    {"TsOH", "C 7, H 8, O 3, S 1"},
+    {"MeOTf", "C 2, H 3, F 3, O 3, S 1"},
+    {"TBSCl", "C 6, H 15, Si 1, Cl 1"},
+    {"TBDPS", "C 16, H 19, Si 1"},
+    {"BocNHCH2COOH", "C 7, H 13, O 4, N 1"},
+    {"Ts", "C 7, H 7, O 2, S 1"},
+    {"Tr", "C 19, H 15"},
+    {"Trp", "C 11, H 10, N 2, O 1"},
+    // Ligands inside brackets.
+    {"[Ru(bpy)3]Cl2", "Ru 1, C 30, H 24, N 6, Cl 2"},
+    {"[Rh(cod)Cl]2", "Rh 2, C 16, H 24, Cl 2"},
+    {"[Co(en)3]Cl3", "Co 1, C 6, H 24, N 6, Cl 3"},
+    {"Pd(PPh3)4", "Pd 1, P 4, C 72, H 60"},
+    {"Fe(acac)3", "Fe 1, C 15, H 21, O 6"},
+    {"[Co(ox)3]3-", "Co 1, C 6, O 12", -3},
+    {"[Fe(phen)3]2+", "Fe 1, C 36, H 24, N 6", 2},
+    // A star right after Cp is part of the key; elsewhere it joins parts.
+    {"Cp*2Fe", "C 20, H 30, Fe 1"},
+    {"Cp*Co(CO)2", "C 12, H 15, Co 1, O 2"},
+    {"Cp *2Fe", "C 5, H 5, Fe 2"},
+    {"Cp2Fe*H2O", "C 10, H 12, Fe 1, O 1"},
+};
+
+TEST(FormulaTest, WrittenGroupsAndLigandsGiveTheirElements) {
+  ExpectReadings(kWrittenGroupReadings);
+}
+
+constexpr Reading kNewNotationReadings[] = {
+    // Charges in square or curly brackets at the end, as pymatgen writes them.
+    {"Ca[2+]", "Ca 1", 2},
+    {"Cl[-]", "Cl 1", -1},
+    {"SO4[2-]", "S 1, O 4", -2},
+    {"Fe(OH)4[+1]", "Fe 1, O 4, H 4", 1},
+    {"Ca{2+}", "Ca 1", 2},
+    {"[Fe(CN)6][4-]", "Fe 1, C 6, N 6", -4},
+    // A point between subscript digits is a decimal point.
+    {"Fe₀.₉₅O", "Fe 0.95, O 1"},
+    {"Ca₂.₈₃₂Fe₀.₆₂₈₅Mg₅.₃₉₅(CO₃)₆", "Ca 2.832, Fe 0.6285, Mg 5.395, C 6, O 18"},
+    {"CuSO₄.5H₂O", "Cu 1, S 1, O 9, H 10"},
+    // Superscript charges after a caret.
+    {"SO4^²⁻", "S 1, O 4", -2},
+    {"Fe^³⁺", "Fe 1", 3},
+    {"NH4^⁺", "N 1, H 4", 1},
+    // An ion may keep no electron at all.
+    {"He^2+", "He 1", 2},
+    {"D^+", "D 1", 1},
+};
+
+TEST(FormulaTest, BracketChargesSubscriptDecimalsAndSuperscriptCharges) {
+  ExpectReadings(kNewNotationReadings);
+}
+
+// Refusals that name the real fault.
+constexpr Refusal kPointedRefusals[] = {
+    // A count too large for any reading, not a rewritten spelling.
+    {"Fe99999999999+", "count too large at column 3", 3},
+    {"H2147483648-", "count too large at column 2", 2},
+    // A charge before a joint.
+    {"CuSO4^2-·5H2O", "charge on a part at column 6: a charge ends the whole formula", 6},
+    {"Fe(2+)·6H2O", "charge on a part at column 3: a charge ends the whole formula", 3},
+    {"Fe3+·6H2O", "charge on a part at column 4: a charge ends the whole formula", 4},
+    {"CuSO₄²⁻·5H₂O", "charge on a part at column 6: a charge ends the whole formula", 6},
+    {"Na+.H2O", "charge on a part at column 3: a charge ends the whole formula", 3},
+    // Elements after lawrencium.
+    {"Og", "element \"Og\" at column 1 is beyond the table, which ends at Lr", 1},
+    {"CuRg2", "element \"Rg\" at column 3 is beyond the table, which ends at Lr", 3},
+    {"Nh3",
+     "element \"Nh\" at column 1 is beyond the table, which ends at Lr (symbols are "
+     "case-sensitive: did you mean NH3?)",
+     1},
+    // Ligands only inside brackets.
+    {"bpy", "unknown symbol \"bpy\" at column 1 (symbols are case-sensitive: did you mean BPY?)",
+     1},
+    {"[2+]", "charge without a formula at column 1", 1},
+    // Fewer than no electrons left.
+    {"H^1000+", "charge of 1000+ at column 2: the formula's atoms have only 1 electron", 2},
+    {"H^2147483647+", "charge of 2147483647+ at column 2: the formula's atoms have only 1 electron",
+     2},
+    {"He^3+", "charge of 3+ at column 3: the formula's atoms have only 2 electrons", 3},
+    {"[13C]^7+", "charge of 7+ at column 6: the formula's atoms have only 6 electrons", 6},
+    {"H0.5^+", "charge of 1+ at column 5: the formula's atoms have only 0.5 electrons", 5},
+    {"H·H^3+", "charge of 3+ at column 4: the formula's atoms have only 2 electrons", 4},
+};
+
+TEST(FormulaTest, RefusalsPointAtTheRealFault) {
+  ExpectRefusals(kPointedRefusals);
+}
+
+// Every element after Lr says so, but tennessine: Ts is tosyl.
+TEST(FormulaTest, ElementsBeyondTheTableSaySo) {
+  for (std::string_view symbol :
+       {"Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Og"}) {
+    SCOPED_TRACE(symbol);
+    const ParsedFormula parsed = ParseFormula(std::string("Cl") + std::string(symbol) + "2");
+    EXPECT_EQ(parsed.error.kind, FormulaErrorKind::kBeyondTable);
+    EXPECT_EQ(parsed.error.text, symbol);
+    EXPECT_EQ(parsed.error.column, 3);
+    EXPECT_TRUE(Describe(parsed.error)
+                    .starts_with("element \"" + std::string(symbol) +
+                                 "\" at column 3 is beyond the table"));
+  }
+  EXPECT_TRUE(ParseFormula("ClTs").ok());
+}
+
+TEST(FormulaTest, TrailingBlanksDoNotCountTowardTheLength) {
+  const ParsedFormula longest = ParseFormula(std::string(kMaxFormulaBytes, 'H') + " \t ");
+  ASSERT_TRUE(longest.ok()) << Describe(longest.error);
+  EXPECT_EQ(Describe(longest), "H 16384");
+  const ParsedFormula tooLong = ParseFormula(std::string(kMaxFormulaBytes + 1, 'H') + "  ");
+  EXPECT_EQ(Describe(tooLong.error), "formula longer than 16384 bytes");
+}
+
+struct NoteCase {
+  std::string_view formula;
+  std::string_view rows;
+  std::vector<std::string_view> notes;
+  std::vector<std::int16_t> columns;
+};
+
+// A reading the writer may not have meant is kept, with a note.
+const NoteCase kNotes[] = {
+    {"Ch3OH",
+     "C 18, H 34, O 1",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"},
+     {1}},
+    {"ChCl3",
+     "C 6, H 11, Cl 3",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"},
+     {1}},
+    {"CH2(Ch)Ch", "C 13, H 24", {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"}, {5}},
+    {"Ph3", "C 18, H 15", {"Ph is phenyl, C6H5; for phosphorus and hydrogen write PH"}, {1}},
+    {"BnOH", "C 7, H 8, O 1", {"Bn is benzyl, C7H7; for boron and nitrogen write BN"}, {1}},
+    {"AcOH", "Ac 1, O 1, H 1", {"Ac is actinium; for acetyl write C2H3O"}, {1}},
+    {"Ac2O", "Ac 2, O 1", {"Ac is actinium; for acetyl write C2H3O"}, {1}},
+    {"HAc", "H 1, Ac 1", {"Ac is actinium; for acetyl write C2H3O"}, {2}},
+    {"ChOAc·Ac2O",
+     "C 8, H 14, O 3, Ac 2",
+     {"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH",
+      "Ac is actinium; for acetyl write C2H3O"},
+     {1, 7}},
+    // None where no such key is read.
+    {"CH3OH", "C 1, H 4, O 1", {}, {}},
+    {"HOAc", "H 4, C 2, O 2", {}, {}},
+    {"AcCl3", "Ac 1, Cl 3", {}, {}},
+    {"Cp*2Fe", "C 20, H 30, Fe 1", {}, {}},
+};
+
+TEST(FormulaTest, ReadingsThatMayNotBeMeantHaveNotes) {
+  for (const NoteCase& c : kNotes) {
+    SCOPED_TRACE(c.formula);
+    const ParsedFormula parsed = ParseFormula(c.formula);
+    ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
+    EXPECT_EQ(Describe(parsed), c.rows);
+    std::vector<std::string> notes;
+    std::vector<std::int16_t> columns;
+    for (const FormulaNote& note : parsed.notes) {
+      notes.push_back(Describe(note));
+      columns.push_back(note.column);
+    }
+    EXPECT_EQ(notes, std::vector<std::string>(c.notes.begin(), c.notes.end()));
+    EXPECT_EQ(columns, c.columns);
+  }
+}
+
+TEST(FormulaTest, AFailureAndTheNextFormulaKeepNoNotes) {
+  FormulaParser parser;
+  EXPECT_EQ(parser.Parse("Ch4").notes.size(), 1u);
+  EXPECT_TRUE(parser.Parse("Ch4Xx").notes.empty());
+  EXPECT_TRUE(parser.Parse("CH4").notes.empty());
+}
+
+TEST(FormulaTest, AShiftedNoteKeepsItsWords) {
+  const ParsedFormula parsed = ParseFormula("Ch4");
+  ASSERT_EQ(parsed.notes.size(), 1u);
+  const FormulaNote shifted = parsed.notes[0].Shifted(3);
+  EXPECT_EQ(shifted.column, 4);
+  EXPECT_EQ(Describe(shifted), Describe(parsed.notes[0]));
 }
 
 // Both readings that gave wrong masses without a word before.
@@ -378,7 +580,7 @@ TEST(FormulaTest, CountsAreExactMillionths) {
 
 TEST(FormulaTest, ThirtyDistinctSymbolsFillTheRowTable) {
   const ParsedFormula parsed = ParseFormula("HHeLiBeBCNOFNeNaMgAlSiPSClArKCaScTiVCrMnFeCoNiCuZn");
-  ASSERT_TRUE(parsed.ok()) << parsed.error.message;
+  ASSERT_TRUE(parsed.ok()) << Describe(parsed.error);
   ASSERT_EQ(parsed.rows.size(), kMaxFormulaSymbols);
   EXPECT_EQ(parsed.rows.front(), (FormulaRow{"H  ", 0, kCountScale}));
   EXPECT_EQ(parsed.rows.back(), (FormulaRow{"Zn ", 0, kCountScale}));
@@ -386,11 +588,11 @@ TEST(FormulaTest, ThirtyDistinctSymbolsFillTheRowTable) {
 
 TEST(FormulaTest, LengthIsBoundedInBytes) {
   const ParsedFormula longest = ParseFormula(std::string(kMaxFormulaBytes, 'H'));
-  ASSERT_TRUE(longest.ok()) << longest.error.message;
+  ASSERT_TRUE(longest.ok()) << Describe(longest.error);
   EXPECT_EQ(Describe(longest), "H 16384");
 
   const ParsedFormula tooLong = ParseFormula(std::string(kMaxFormulaBytes + 1, 'H'));
-  EXPECT_EQ(tooLong.error.message, "formula longer than 16384 bytes");
+  EXPECT_EQ(Describe(tooLong.error), "formula longer than 16384 bytes");
   EXPECT_EQ(tooLong.error.column, 0);
 }
 
@@ -400,7 +602,7 @@ TEST(FormulaTest, AReusedParserStartsAfresh) {
   EXPECT_FALSE(parser.Parse("K4[Fe(CN").ok());
   EXPECT_EQ(parser.Parse("SO4^2-(aq)").charge, -2);
   const ParsedFormula& water = parser.Parse("H2O");
-  ASSERT_TRUE(water.ok()) << water.error.message;
+  ASSERT_TRUE(water.ok()) << Describe(water.error);
   EXPECT_EQ(Describe(water), "H 2, O 1");
   EXPECT_EQ(water.charge, 0);
   EXPECT_TRUE(water.state.empty());

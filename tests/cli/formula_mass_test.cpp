@@ -5,6 +5,7 @@
 // (data/nuclide-masses-ame2020.tsv and its header).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,6 +28,7 @@ constexpr double kLa = 138.90547, kULa = 0.00007;
 constexpr double kSr = 87.62, kUSr = 0.01;
 constexpr double kMn = 54.938043, kUMn = 0.000002;
 constexpr double kSi = 28.085, kUSi = 0.001;
+constexpr double kPd = 106.42, kUPd = 0.01;
 // AME 2020.
 constexpr double kC13 = 13.00335483534, kUC13 = 0.00000000025;
 constexpr double kH2 = 2.014101777844, kUH2 = 0.000000000015;
@@ -86,6 +88,27 @@ TEST(FormulaMassTest, DecimalCountsScaleMassAndUncertainty) {
 TEST(FormulaMassTest, GroupsAddTheirAtomsToTheElementRows) {
   ExpectMasses({{"PhSiMe3", 9 * kC + 14 * kH + kSi, Quadrature({9 * kUC, 14 * kUH, kUSi}), 0}},
                "ciaaw-2024");
+}
+
+// The groups and ligands of written formulas count as their atoms:
+// palladium acetate is Pd(C2H3O2)2, decamethylferrocene C20H30Fe.
+TEST(FormulaMassTest, WrittenGroupsAndLigandsAddTheirAtoms) {
+  ExpectMasses({{"Pd(OAc)2", kPd + 4 * kC + 6 * kH + 4 * kO,
+                 Quadrature({kUPd, 4 * kUC, 6 * kUH, 4 * kUO}), 0},
+                {"Cp*2Fe", 20 * kC + 30 * kH + kFe, Quadrature({20 * kUC, 30 * kUH, kUFe}), 0}},
+               "ciaaw-2024");
+}
+
+// An ion that would keep fewer than no electrons is a formula's error.
+TEST(FormulaMassTest, AChargeBeyondTheAtomsElectronsIsRefused) {
+  const RunResult run = RunQuantora({"-m", "H^1000+", "H^2147483647+", "H2^2+"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "quantora: H^1000+: charge of 1000+ at column 2: the formula's atoms have only 1 "
+            "electron\n"
+            "quantora: H^2147483647+: charge of 2147483647+ at column 2: the formula's atoms have "
+            "only 1 electron\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
 // A nuclide's mass comes from AME 2020 whatever table is chosen.

@@ -2,6 +2,7 @@
 #include "quantora_run.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,15 @@ RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOption
   }
   result.err = testsupport::ReadFile(errPath);
   return result;
+}
+
+bool HasLocale(const char* name) {
+  locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
+  if (locale == nullptr) {
+    return false;
+  }
+  freelocale(locale);
+  return true;
 }
 
 }  // namespace cli_test

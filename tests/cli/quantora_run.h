@@ -66,4 +66,7 @@ class TemporaryDirectory {
 
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Whether the system has the locale `name` ("de_DE.UTF-8").
+bool HasLocale(const char* name);
+
 }  // namespace cli_test

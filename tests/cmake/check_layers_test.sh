@@ -44,7 +44,7 @@ cases=(
   'cli/cli.cpp|#include "../toolkit/form.h"|climbs out of its folder'
   'spectra/pattern.cpp|#include <IsoSpec++/isoSpec++.h>|ok'
   'spectra/pattern.cpp|#include "chem/nuclides.h"|ok'
-  'spectra/pattern.cpp|#include "cli/options.h"|spectra may not include "cli/options.h" (it may include chem)'
+  'spectra/pattern.cpp|#include "cli/options.h"|spectra may not include "cli/options.h" (it may include chem, text)'
   'spectra/pattern.cpp|#include "report/report.h"|spectra may not include'
   'cli/cli.cpp|#include "spectra/pattern.h"|ok'
   'cli/cli.cpp|#include <IsoSpec++/isoSpec++.h>|cli may not include <IsoSpec++/isoSpec++.h> (only spectra may)'

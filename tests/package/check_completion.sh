@@ -77,6 +77,33 @@ expect 'EI ESI ' quantora --ionisation = E
 expect '' quantora -e ''
 expect '' quantora --edit = ''
 
+# After an opening quote the adducts complete inside it, as they are.
+expect '[M+NH4]+ [M+Na]+ ' quantora --ion = "'[M+N"
+expect '[M-H]- ' quantora --ion '"[M-'
+expect '[M+Na]+ ' quantora --ion = "'[M+Na]"
+
+# Typed into a real bash: the quote keeps what was typed and is closed.
+typed_line() {
+  local socket work pane
+  work=$(mktemp -d)
+  socket="quantora-completion-$$"
+  printf 'source %q\nsource %q\nPS1="$ "\n' "$library" "$completion" >"$work/rc"
+  tmux -L "$socket" new-session -d -x 100 -y 10 "bash --rcfile $work/rc -i"
+  sleep 0.5
+  tmux -L "$socket" send-keys "$1" Tab
+  sleep 0.5
+  pane=$(tmux -L "$socket" capture-pane -p)
+  tmux -L "$socket" kill-server
+  rm -rf "$work"
+  grep -F '$ quantora' <<<"$pane" | tail -n 1
+}
+if command -v tmux >/dev/null; then
+  line=$(typed_line "quantora --ion='[M+Na")
+  [[ $line == "\$ quantora --ion='[M+Na]+'" ]] || fail "a quoted adduct completes to '$line'"
+else
+  echo "tmux is not installed; the completion is not typed into a bash"
+fi
+
 # Every table completed is one the program takes.
 for table in $(candidates quantora --weights =); do
   "$quantora" --weights="$table" -m H2O >/dev/null || fail "--weights=$table is refused"

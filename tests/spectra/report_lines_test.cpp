@@ -18,11 +18,12 @@ std::vector<spectra::ElementPercent> Analysis(const spectra::Composition& molecu
   return percents;
 }
 
-spectra::AdductNotation Notation(const char* text) {
+// The adduct as a paper spells it.
+std::string Spelled(const char* text) {
   spectra::AdductNotation notation;
   spectra::AdductError error;
   EXPECT_TRUE(spectra::ParseAdductNotation(text, notation, error));
-  return notation;
+  return spectra::SpelledForReport(notation);
 }
 
 TEST(ReportLines, AnalysisAsTheJournalsWriteIt) {
@@ -50,34 +51,16 @@ TEST(ReportLines, AnalysisListsSulfurAndFallsBackToEveryElement) {
 }
 
 TEST(ReportLines, HrmsAsTheJournalsWriteIt) {
-  EXPECT_EQ(spectra::HrmsLine("ESI", Notation("[M+H]+"), "C10H14NO2", 180.10190, 180.1021, '.'),
+  EXPECT_EQ(spectra::HrmsLine("ESI", Spelled("[M+H]+"), "C10H14NO2", 180.10190, 180.1021, '.'),
             "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019; Found 180.1021.");
-  EXPECT_EQ(spectra::HrmsLine("ESI", Notation("[M+H]+"), "C10H14NO2", 180.10190, std::nullopt, '.'),
+  EXPECT_EQ(spectra::HrmsLine("ESI", Spelled("[M+H]+"), "C10H14NO2", 180.10190, std::nullopt, '.'),
             "HRMS (ESI) m/z: [M + H]+ Calcd for C10H14NO2 180.1019.");
   EXPECT_EQ(
-      spectra::HrmsLine("APCI", Notation("[M-H]-"), "C10H12NO2", 178.087356, std::nullopt, '.'),
+      spectra::HrmsLine("APCI", Spelled("[M-H]-"), "C10H12NO2", 178.087356, std::nullopt, '.'),
       "HRMS (APCI) m/z: [M - H]- Calcd for C10H12NO2 178.0874.");
   EXPECT_EQ(
-      spectra::HrmsLine("MALDI", Notation("[2M+Na]+"), "C20H26N2NaO4", 381.17850, 381.1781, ','),
+      spectra::HrmsLine("MALDI", Spelled("[2M+Na]+"), "C20H26N2NaO4", 381.17850, 381.1781, ','),
       "HRMS (MALDI) m/z: [2M + Na]+ Calcd for C20H26N2NaO4 381,1785; Found 381,1781.");
-}
-
-TEST(Concise, OneDigitOfTheUncertainty) {
-  struct Case {
-    double value;
-    double uncertainty;
-    const char* text;
-  };
-  const Case cases[] = {{10.6612, 0.0213, "10.66(2)"},
-                        {0.9172, 0.00249, "0.917(2)"},
-                        {180.1019060, 4.3e-10, "180.1019060000(4)"},
-                        {12.3456, 0.096, "12.3(1)"},
-                        {1234.5, 12.0, "1230(10)"},
-                        {42.0, 0.0, "42.0000"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(spectra::Concise(c.value, c.uncertainty, 4, '.'), c.text);
-  }
 }
 
 }  // namespace

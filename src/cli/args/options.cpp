@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "cli/args/options.h"
+
+#include "cli/args/spectra_arguments.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kHelpColumn = 23;
+
+constexpr const char* kHelpHead =
+    "Usage: quantora [OPTION]... [FORMULA]...\n"
+    "Molar masses with their uncertainties, from formulas as chemists write them.\n"
+    "\n"
+    "Without arguments on a terminal, quantora starts the full-screen form.\n"
+    "Otherwise it writes, for each FORMULA, the listing that the Print button\n"
+    "sends. With no FORMULA, or where FORMULA is -, formulas are read from\n"
+    "standard input, one a line; blank lines and lines starting with # are skipped.\n"
+    "\n";
+
+constexpr const char* kHelpTail =
+    "\n"
+    "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
+    "a symbol or a closing bracket and may be decimal (Fe0.95O), (), [] and {}\n"
+    "nest, and parts are joined by \xC2\xB7, . or * with a coefficient of their own:\n"
+    "K4[Fe(CN)6]\xC2\xB7"
+    "3H2O, Ca(NO3)2.4H2O. Isotopes are [13C] or D, a charge ends the\n"
+    "formula (SO4^2-, Na+, Fe(2+)), and a state suffix such as (aq) may follow.\n"
+    "--tsv and --json write numbers with '.', the listing and --mass with the\n"
+    "locale's decimal separator.\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if a formula, the output or printing\n"
+    "failed, 2 for a usage error or a form that --edit cannot start.\n";
+
+// An encoding or destination chosen by an option; another option that
+// chooses differently excludes it.
+bool ChooseOutput(const OptionRow& row, Encoding encoding, Destination destination,
+                  Reading& reading, std::string& message) {
+  if (reading.output != nullptr &&
+      (reading.outputEncoding != encoding || reading.outputDestination != destination)) {
+    message = Spelled(*reading.output) + " and " + Spelled(row) + " exclude each other";
+    return false;
+  }
+  reading.output = &row;
+  reading.outputEncoding = encoding;
+  reading.outputDestination = destination;
+  return true;
+}
+
+bool SetMass(const OptionRow& row, std::string_view, Reading& reading, std::string& message) {
+  return ChooseOutput(row, Encoding::kHuman, Destination::kStdout, reading, message);
+}
+
+bool SetTsv(const OptionRow& row, std::string_view, Reading& reading, std::string& message) {
+  return ChooseOutput(row, Encoding::kTsv, Destination::kStdout, reading, message);
+}
+
+bool SetJson(const OptionRow& row, std::string_view, Reading& reading, std::string& message) {
+  return ChooseOutput(row, Encoding::kJson, Destination::kStdout, reading, message);
+}
+
+bool SetPrint(const OptionRow& row, std::string_view, Reading& reading, std::string& message) {
+  return ChooseOutput(row, Encoding::kListing, Destination::kPrinter, reading, message);
+}
+
+bool SetEdit(const OptionRow& row, std::string_view argument, Reading& reading,
+             std::string& message) {
+  if (reading.edit) {
+    message = Spelled(row) + " takes its one FORMULA and no others";
+    return false;
+  }
+  reading.edit = true;
+  reading.editFormula = argument;
+  return true;
+}
+
+bool SetWeights(const OptionRow&, std::string_view argument, Reading& reading, std::string&) {
+  reading.weights = argument.data();
+  return true;
+}
+
+bool SetHelp(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  reading.help = true;
+  return true;
+}
+
+bool SetVersion(const OptionRow&, std::string_view, Reading& reading, std::string&) {
+  reading.version = true;
+  return true;
+}
+
+using G = OptionGroup;
+
+constexpr OptionRow kOptions[] = {
+    {"mass", 'm', {}, G::kOutput, "only the molar mass, e.g. 34.0147(6)", SetMass},
+    {"tsv",
+     0,
+     {},
+     G::kOutput,
+     "a header line, then per formula: formula, molar_mass,\n"
+     "uncertainty, concise, error, charge (tab-separated)",
+     SetTsv},
+    {"json", 0, {}, G::kOutput, "one JSON array with each formula's rows", SetJson},
+    {"print",
+     0,
+     {},
+     G::kOutput,
+     "send each listing to the default printer; after the\n"
+     "first failed print the rest are not tried",
+     SetPrint},
+    {"edit", 'e', "FORMULA", G::kForm,
+     "start the form with the rows of FORMULA filled in\n"
+     "(whole counts of elements, no charge)",
+     SetEdit},
+    {"weights", 0, "TABLE", G::kWeights,
+     "the atomic weights: classic (the default) or ciaaw-2024;\n"
+     "without it QUANTORA_WEIGHTS chooses",
+     SetWeights},
+    {"ion", 0, "ADDUCT", G::kSpectra,
+     "the m/z of an ion, e.g. --ion='[M+H]+'; repeatable or a\n"
+     "comma list: [M+Na]+, [M+2H]2+, [2M+H]+, [M-H]-",
+     SetIon},
+    {"pattern", 0, {}, G::kSpectra, "the isotope pattern, e.g. --pattern C8H10N4O2", SetPattern},
+    {"fine", 0, {}, G::kSpectra, "each isotopologue apart, e.g. --fine --threshold=1 CH4", SetFine},
+    {"threshold", 0, "PERCENT", G::kSpectra,
+     "peaks down to PERCENT of the highest (default 0.01),\n"
+     "e.g. --threshold=1",
+     SetThreshold},
+    {"resolution", 0, "R", G::kSpectra,
+     "the fine structure merged at resolving power R (m/dm),\n"
+     "e.g. --resolution=60000",
+     SetResolution},
+    {"found", 0, "MZ", G::kSpectra, "the measured m/z of the one --ion, e.g. --found=180.1021",
+     SetFound},
+    {"found", 0, "C:66.95,H:7.35,N:7.80", G::kSpectra,
+     "the percentages an analysis found; may be\n"
+     "given beside an m/z",
+     nullptr},
+    {"ea", 0, {}, G::kSpectra, "the elemental analysis, e.g. --ea C10H13NO2", SetEa},
+    {"tolerance", 0, "PP", G::kSpectra,
+     "the percentage points a found value may differ (default\n"
+     "0.4; beyond, exit status 1), e.g. --tolerance=0.3",
+     SetTolerance},
+    {"report",
+     0,
+     {},
+     G::kSpectra,
+     "the lines for a paper, e.g. --report --ion='[M+H]+'\n"
+     "--found=180.1021 --ea C10H13NO2",
+     SetReport},
+    {"ionisation", 0, "ESI|APCI|EI|MALDI", G::kSpectra,
+     "the method the HRMS line names (default\n"
+     "ESI), e.g. --ionisation=APCI",
+     SetIonisation},
+    {"help", 0, {}, G::kInformation, "show this help and exit", SetHelp},
+    {"version",
+     0,
+     {},
+     G::kInformation,
+     "show the version and the atomic weights, and exit",
+     SetVersion},
+};
+
+// "  -e, --edit=FORMULA" or "      --tsv", then the help lines from kHelpColumn on.
+std::string HelpLines(const OptionRow& row) {
+  std::string lines =
+      row.shortName != 0 ? std::string("  -") + row.shortName + ", --" : std::string("      --");
+  lines += row.longName;
+  if (!row.argumentName.empty()) {
+    lines += '=';
+    lines += row.argumentName;
+  }
+  lines.append(lines.size() + 2 > kHelpColumn ? 2 : kHelpColumn - lines.size(), ' ');
+  for (std::size_t start = 0; start <= row.help.size();) {
+    const std::size_t end = std::min(row.help.find('\n', start), row.help.size());
+    if (start > 0) {
+      lines.append(kHelpColumn, ' ');
+    }
+    lines += row.help.substr(start, end - start);
+    lines += '\n';
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() {
+  return kOptions;
+}
+
+std::string HelpText() {
+  std::string help = kHelpHead;
+  for (const OptionRow& row : kOptions) {
+    help += HelpLines(row);
+  }
+  return help + kHelpTail;
+}
+
+std::string Spelled(const OptionRow& row) {
+  return std::string("--") + row.longName;
+}
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/args/request.h"
+
+namespace cli {
+
+struct OptionRow;
+
+// What the options have said so far.
+struct Reading {
+  Request request;
+  // The option that chose the encoding or the destination (--mass, --tsv,
+  // --json, --print), and what it chose; null while none did.
+  const OptionRow* output = nullptr;
+  Encoding outputEncoding = Encoding::kListing;
+  Destination outputDestination = Destination::kStdout;
+  bool edit = false;
+  std::string_view editFormula;
+  const char* weights = nullptr;  // the --weights argument; null without one
+  bool help = false;              // reading ends here
+  bool version = false;           // noted: the options after it may choose its table
+};
+
+// An option's effect on the reading; false, with `message`, for an argument
+// it cannot take or an option that excludes one read before it.
+using Setter = bool (*)(const OptionRow& row, std::string_view argument, Reading& reading,
+                        std::string& message);
+
+enum class OptionGroup : std::int16_t {
+  kOutput,       // how and where the results go
+  kForm,         // the full-screen form
+  kWeights,      // the table of atomic weights
+  kSpectra,      // exact masses, ions, patterns and analyses
+  kInformation,  // help and version
+};
+
+// One option: the one definition that getopt_long, --help, the manual page
+// and the bash completion follow (tests compare the last two with it).
+struct OptionRow {
+  const char* longName;           // "mass", without the dashes
+  char shortName;                 // 'm', or 0 for none
+  std::string_view argumentName;  // "FORMULA"; empty for an option without one
+  OptionGroup group;
+  std::string_view help;  // the lines --help writes beside the option, '\n' between them
+  Setter set;             // null: another spelling of the option above, for --help alone
+};
+
+// Every option in the order --help lists them.
+std::span<const OptionRow> OptionTable();
+
+// The text of --help.
+std::string HelpText();
+
+// The ionisation methods that the HRMS line may name.
+inline constexpr std::string_view kIonisations[] = {"ESI", "APCI", "EI", "MALDI"};
+
+// "--mass": an option as the user writes it, for messages.
+std::string Spelled(const OptionRow& row);
+
+}  // namespace cli

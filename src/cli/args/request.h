@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chem/weights.h"
+#include "spectra/analysis.h"
+
+namespace cli {
+
+// What the command line computes: one task per run.
+enum class Task : std::int16_t {
+  kMolarMass,  // molar masses, percent compositions and listings
+  kSpectra,    // exact masses, ions, isotope patterns and elemental analyses
+};
+
+// How the records are written.
+enum class Encoding : std::int16_t {
+  kListing,     // the listing that the Print button sends
+  kHuman,       // aligned tables for people, the locale's decimal character
+  kTsv,         // tab-separated lines with a header
+  kJson,        // one JSON array
+  kPaperLines,  // the characterisation lines of a paper
+};
+
+// Where they go.
+enum class Destination : std::int16_t { kStdout, kPrinter };
+
+// What the options of exact masses, ions, patterns and analyses ask for.
+struct SpectraRequest {
+  spectra::AnalysisRequest analysis;  // ions, patterns and elements
+  bool ea = false;                    // --ea, or --found with percentages
+  bool report = false;                // --report: the lines of a paper
+  std::string ionisation = "ESI";     // the method the HRMS line names
+};
+
+// One run of the command line on formulas.
+struct Request {
+  Task task = Task::kMolarMass;
+  Encoding encoding = Encoding::kListing;
+  Destination destination = Destination::kStdout;
+  std::vector<std::string_view> formulas;  // "-" stands for standard input
+  // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the built-in one.
+  const chem::WeightsTable* weights = nullptr;
+  SpectraRequest spectra;
+};
+
+}  // namespace cli

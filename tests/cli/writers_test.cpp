@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// The writers on records made by hand: what each encoding makes of a
+// schema, a failure and outside text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/output_buffer.h"
+#include "cli/writers/writer.h"
+
+namespace cli {
+namespace {
+
+// An output buffer over a temporary file, read back whole.
+class Captured {
+ public:
+  Captured() : file_(std::tmpfile()), out_(fileno(file_)) {}
+  ~Captured() { std::fclose(file_); }
+  Captured(const Captured&) = delete;
+  Captured& operator=(const Captured&) = delete;
+
+  OutputBuffer& out() { return out_; }
+  std::string Text() {
+    out_.Flush();
+    std::rewind(file_);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) {
+      text.append(buffer, n);
+    }
+    return text;
+  }
+
+ private:
+  FILE* file_;
+  OutputBuffer out_;
+};
+
+// A compound with a mass and a nested table of parts, each with a name, an
+// amount and a note.
+enum Top : std::int16_t { kName, kMass, kError, kCount, kParts, kTopColumns };
+enum Part : std::int16_t { kPartName, kPartAmount, kPartShare, kPartNote, kPartColumns };
+
+Schema Compounds() {
+  Schema parts;
+  parts.columns = {
+      {ValueType::kFormula}, {ValueType::kReal}, {ValueType::kUncertain}, {ValueType::kError}};
+  parts.human = {{kPartName, "Name"},
+                 {kPartAmount, "Amount", {}, Shown::kFixed, 2},
+                 {kPartShare, "Share"},
+                 {kPartNote, "Note"}};
+  parts.tsv = {
+      {kPartName, "part"}, {kPartShare, "share", "share_uncertainty"}, {kPartNote, "note"}};
+  parts.json = {{kPartName, "name"}, {kPartAmount, "amount"}, {kPartShare, "share", "share_u"}};
+
+  Schema schema;
+  schema.columns = {{ValueType::kFormula},
+                    {ValueType::kUncertain},
+                    {ValueType::kError},
+                    {ValueType::kCount},
+                    {ValueType::kTable, 0}};
+  schema.tables = {parts};
+  schema.human = {{kName, "Name"}, {kMass, "Mass", {}, Shown::kValue, 0, {}, " u"}, {kParts, ""}};
+  schema.tsv = {{kName, "name"}, {kParts, ""}};
+  schema.json = {{kName, "name"},
+                 {kMass, "mass", "mass_uncertainty"},
+                 {kCount, "count"},
+                 {kParts, "parts"},
+                 {kError, "error"}};
+  schema.spaced = true;
+  return schema;
+}
+
+Record Compound(std::string name, double mass, float uncertainty, const char* concise) {
+  Record record;
+  record.Reset(kTopColumns, 1);
+  record.values[kName] = std::move(name);
+  record.values[kMass] = Uncertain{mass, {uncertainty, true}, concise};
+  return record;
+}
+
+void AddPart(Record& record, std::string name, double amount, const char* note = nullptr) {
+  Record& part = record.tables[0].Add(kPartColumns);
+  part.values[kPartName] = std::move(name);
+  part.values[kPartAmount] = Real{amount, false};
+  part.values[kPartShare] = Uncertain{amount / 10.0, {0.25f, true}, "x"};
+  if (note != nullptr) {
+    part.values[kPartNote] = std::string(note);
+  }
+}
+
+Record Failed(std::string name, std::string failure) {
+  Record record;
+  record.Reset(kTopColumns, 1);
+  record.values[kName] = std::move(name);
+  record.failure = std::move(failure);
+  return record;
+}
+
+// Labels and numbers line up in display cells: "H₂O₂" is four cells of
+// eight bytes. A column without a value in any record is left out with its
+// heading; a failed record shows nothing; records stand a blank line apart.
+TEST(HumanWriterTest, AlignsByDisplayCellsOnTheDecimalCharacter) {
+  const Schema schema = Compounds();
+  Record water = Compound("H\xE2\x82\x82O", 18.0153, 3e-4f, "18.0153(3)");
+  AddPart(water, "H\xE2\x82\x82O\xE2\x82\x82", 11.19);
+  AddPart(water, "O", 88.81);
+  Record salt = Compound("NaCl", 58.4425, 9e-4f, "58.4425(9)");
+  AddPart(salt, "Na", 39.34);
+  Captured captured;
+  const auto writer = MakeHumanWriter(captured.out(), schema, ',', false);
+  writer->Begin();
+  EXPECT_TRUE(writer->Write(water));
+  EXPECT_TRUE(writer->Write(Failed("Xx", "unknown symbol")));
+  EXPECT_TRUE(writer->Write(salt));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "Name:  H\xE2\x82\x82O\n"
+            "Mass:  18,0153(3) u\n"
+            "\n"
+            "Name  Amount  Share\n"
+            "H\xE2\x82\x82O\xE2\x82\x82  11,19   x\n"
+            "O     88,81   x\n"
+            "\n"
+            "Name:  NaCl\n"
+            "Mass:  58,4425(9) u\n"
+            "\n"
+            "Name  Amount  Share\n"
+            "Na    39,34   x\n");
+}
+
+// A field without a name is a value alone on its line; missing values
+// leave their lines out.
+TEST(HumanWriterTest, AValueAloneAndMissingValues) {
+  Schema schema;
+  schema.columns = {{ValueType::kUncertain}, {ValueType::kReal}, {ValueType::kCharge}};
+  schema.human = {{0, ""}, {1, "DBE"}, {2, "Charge"}};
+  Record record;
+  record.Reset(3, 0);
+  record.values[0] = Uncertain{9.8e2, {10.0f, true}, "9.8(1)E2"};
+  record.values[2] = std::int32_t{-2};
+  Captured captured;
+  const auto writer = MakeHumanWriter(captured.out(), schema, ',', false);
+  writer->Write(record);
+  writer->Write(record);
+  EXPECT_EQ(captured.Text(), "9,8(1)E2\nCharge:  2-\n9,8(1)E2\nCharge:  2-\n");
+}
+
+TEST(TsvWriterTest, ANestedTableGivesALinePerRecordLedByItsParent) {
+  Schema schema = Compounds();
+  schema.tsvComments = {"# weights: CIAAW 2024"};
+  Record water = Compound("H2O", 18.0153, 3e-4f, "18.0153(3)");
+  AddPart(water, "H2", 11.19, "beyond");
+  AddPart(water, "O", 88.81);
+  Captured captured;
+  const auto writer = MakeTsvWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(water);
+  writer->Write(Failed("C\t12", "count without a symbol"));
+  writer->Write(Compound("Ar", 39.948, 1e-3f, "39.948(1)"));  // no parts: no line
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "# weights: CIAAW 2024\n"
+            "name\tpart\tshare\tshare_uncertainty\tnote\n"
+            "H2O\tH2\t1.119\t0.25\tbeyond\n"
+            "H2O\tO\t8.881\t0.25\t\n"
+            "C 12\t\t\t\tcount without a symbol\n");
+}
+
+// Outside text is written as it is where it is plain ASCII or printable
+// UTF-8; control characters and broken UTF-8 are escaped, line breaks and
+// tabs become blanks.
+TEST(TsvWriterTest, OneEscaperForEveryField) {
+  Schema schema;
+  schema.columns = {{ValueType::kFormula}, {ValueType::kText}, {ValueType::kReal}};
+  schema.tsv = {{0, "formula"}, {1, "note"}, {2, "u"}};
+  struct Case {
+    const char* formula;
+    const char* field;
+  };
+  constexpr Case kCases[] = {
+      {"H2O", "H2O"},
+      {"H\xE2\x82\x82O", "H\xE2\x82\x82O"},
+      {"C\x1b[31mH4", "C\\x1b[31mH4"},
+      {"H2\xFFO", "H2<FF>O"},
+      {"a\tb\r\nc", "a b  c"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.field);
+    Record record;
+    record.Reset(3, 0);
+    record.values[0] = std::string(c.formula);
+    record.values[1] = std::string("\x9b");
+    record.values[2] = Real{static_cast<double>(7e-05f), true};
+    Captured captured;
+    MakeTsvWriter(captured.out(), schema)->Write(record);
+    EXPECT_EQ(captured.Text(), std::string(c.field) + "\t<9B>\t7e-05\n");
+  }
+}
+
+TEST(JsonWriterTest, KeysInTheSchemasOrderNullWhereAValueIsMissing) {
+  const Schema schema = Compounds();
+  Record water = Compound("H2O", 18.0153, 7e-05f, "18.0153(1)");
+  water.values[kCount] = Real{12.0, false};
+  AddPart(water, "H", 0.95);
+  Record decimal = Compound("Fe0.95O\x7F", 71.8, 2e-3f, "71.8");
+  decimal.values[kCount] = Real{0.95, false};
+  Captured captured;
+  const auto writer = MakeJsonWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(water);
+  writer->Write(Failed("Ca(OH", "missing \")\""));
+  writer->Write(decimal);
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "[\n"
+            R"({"name":"H2O","mass":18.0153,"mass_uncertainty":7e-05,"count":12,)"
+            R"("parts":[{"name":"H","amount":0.95,"share":0.095,"share_u":0.25}],"error":null},)"
+            "\n"
+            R"({"name":"Ca(OH","mass":null,"mass_uncertainty":null,"count":null,"parts":[],)"
+            R"("error":"missing \")\""},)"
+            "\n"
+            R"({"name":"Fe0.95O\u007f","mass":71.8,"mass_uncertainty":0.002,"count":0.95,)"
+            R"("parts":[],"error":null})"
+            "\n]\n");
+}
+
+TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {
+  Captured captured;
+  const Schema schema = Compounds();
+  const auto writer = MakeJsonWriter(captured.out(), schema);
+  writer->Begin();
+  writer->End();
+  EXPECT_EQ(captured.Text(), "[]\n");
+}
+
+}  // namespace
+}  // namespace cli
