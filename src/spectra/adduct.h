@@ -99,4 +99,8 @@ bool ApplyAdduct(const Composition& molecule, const Adduct& adduct, Composition&
 // The column in characters (1-based) of byte `offset` of UTF-8 `text`.
 std::int16_t CharacterColumn(std::string_view text, std::size_t offset);
 
+// The character of `text` at byte `at` quoted for a message ("\"x\""), a byte
+// that is not printable ASCII as "byte \xNN", and "the end" past the text.
+std::string QuotedCharacter(std::string_view text, std::size_t at);
+
 }  // namespace spectra
