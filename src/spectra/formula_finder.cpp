@@ -26,9 +26,10 @@ std::string Fixed(double value, int decimals) {
   return std::string(buffer, result.ptr);
 }
 
-bool Fail(FinderError& error, FinderFault fault, std::string message) {
+bool Fail(FinderError& error, FinderFault fault, std::string message, std::string subject = {}) {
   error.fault = fault;
   error.message = std::move(message);
+  error.subject = std::move(subject);
   return false;
 }
 
@@ -76,7 +77,8 @@ bool PlanIon(const Adduct* adduct, std::span<const DecomposerElement> elements, 
       const chem::Nuclide* nuclide =
           RepresentativeNuclide(constituent.symbol, constituent.massNumber, why);
       if (nuclide == nullptr || !std::isfinite(constituent.count)) {
-        return Fail(error, FinderFault::kBadAdduct, "the adduct " + notation.text + ": " + why);
+        return Fail(error, FinderFault::kBadAdduct, "the adduct " + notation.text + ": " + why,
+                    std::string(constituent.symbol));
       }
       const auto same = [nuclide](const DecomposerElement& e) { return e.nuclide == nuclide; };
       const auto found = std::find_if(elements.begin(), elements.end(), same);
@@ -97,7 +99,8 @@ bool PlanIon(const Adduct* adduct, std::span<const DecomposerElement> elements, 
     if (other.count < 0.0) {
       return Fail(error, FinderFault::kAdductTakesAway,
                   notation.text + " takes away " + std::string(other.nuclide->symbol) +
-                      ", which the formulas searched never hold");
+                      ", which the formulas searched never hold",
+                  std::string(other.nuclide->symbol));
     }
     plan.otherMass += other.count * other.nuclide->mass;
     plan.otherAtoms += other.count;
@@ -116,6 +119,23 @@ bool PlanIon(const Adduct* adduct, std::span<const DecomposerElement> elements, 
   // An M has at least one atom, so the ion at least `multiple` plus what the terms add.
   plan.mayLeaveNothing = !(plan.multiple + addedAtoms > 0.0);
   return true;
+}
+
+// The window of M whose ion (`multiple` M, the terms' atoms of `termMass`
+// added, `charge` elementary charges) lies in the m/z window, widened by the
+// slack. The ion's atoms weigh m/z |z| + z electrons; M is their mass less
+// the terms', over the multiple.
+MzInterval MoleculeWindow(const MzInterval& window, double multiple, std::int32_t charge,
+                          double termMass) {
+  const double magnitude = charge == 0 ? 1.0 : std::abs(static_cast<double>(charge));
+  const auto moleculeMass = [&](double mz) {
+    const double atoms = std::max(mz, 0.0) * magnitude + charge * chem::kElectronMass;
+    return (atoms - termMass) / multiple;
+  };
+  const double low = moleculeMass(window.low);
+  const double high = moleculeMass(window.high);
+  const double slack = kWindowSlack * std::max(1.0, std::abs(high));
+  return {low - slack, high + slack};
 }
 
 bool CheckQuery(const FinderQuery& query, FinderError& error) {
@@ -353,7 +373,51 @@ std::vector<std::int32_t> Ranked(const FinderResult& result, bool byScore, std::
   return order;
 }
 
+// The mass of the atoms the adduct's terms add, less those they take away,
+// u; false when a term's nuclide has no mass or its count is not finite.
+bool TermMass(const Adduct& adduct, double& mass) {
+  mass = 0.0;
+  for (std::size_t t = 0; t < adduct.terms.size(); ++t) {
+    for (const Constituent& constituent : adduct.terms[t].constituents) {
+      std::string why;
+      const chem::Nuclide* nuclide =
+          RepresentativeNuclide(constituent.symbol, constituent.massNumber, why);
+      if (nuclide == nullptr || !std::isfinite(constituent.count)) {
+        return false;
+      }
+      mass += adduct.notation.terms[t].sign * constituent.count * nuclide->mass;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+double MassLimitFor(const FinderQuery& query) {
+  FinderError unused;
+  if (!CheckQuery(query, unused)) {
+    return 0.0;
+  }
+  double multiple = 1.0;
+  std::int32_t charge = 0;
+  double termMass = 0.0;
+  if (const Adduct* adduct = query.adduct) {
+    if (adduct->notation.charge == 0 || adduct->notation.multiple < 1 ||
+        adduct->terms.size() != adduct->notation.terms.size() || !TermMass(*adduct, termMass)) {
+      return 0.0;
+    }
+    multiple = adduct->notation.multiple;
+    charge = adduct->notation.charge;
+  }
+  const double high =
+      MoleculeWindow(CalculatedWithin(query.mz, query.tolerance), multiple, charge, termMass).high;
+  if (!(high > 0.0)) {
+    return 0.0;
+  }
+  // A millionth above it, for the rounding of the terms' mass summed in
+  // another order than the search sums it.
+  return high + 1e-6 * std::max(1.0, high);
+}
 
 FormulaFinder::FormulaFinder(std::span<const ElementRange> elements, const FinderLimits& limits)
     : limits_(limits),
@@ -393,18 +457,7 @@ bool FormulaFinder::Find(const FinderQuery& query, FinderResult& result, FinderE
     return Fail(error, FinderFault::kWindowTooWide,
                 "the window is wider than " + Fixed(kMaxWindowWidth, 0) + " u");
   }
-  // The ion's atoms weigh m/z |z| + z electrons; M is their mass less the
-  // terms', over the multiple.
-  const double magnitude = plan.charge == 0 ? 1.0 : std::abs(static_cast<double>(plan.charge));
-  const auto moleculeMass = [&](double mz) {
-    const double atoms = std::max(mz, 0.0) * magnitude + plan.charge * chem::kElectronMass;
-    return (atoms - plan.termMass) / plan.multiple;
-  };
-  double low = moleculeMass(window.low);
-  double high = moleculeMass(window.high);
-  const double slack = kWindowSlack * std::max(1.0, std::abs(high));
-  low -= slack;
-  high += slack;
+  const auto [low, high] = MoleculeWindow(window, plan.multiple, plan.charge, plan.termMass);
   if (high < decomposer_.LightestMass() || low > decomposer_.HeaviestMass() || high <= 0.0) {
     return Fail(error, FinderFault::kBeyondReach,
                 "M of " + Fixed(std::max(low, 0.0), 4) + " to " + Fixed(high, 4) +

@@ -105,7 +105,19 @@ enum class FinderFault : std::int16_t {
 struct FinderError {
   FinderFault fault = FinderFault::kBadElements;
   std::string message;  // lower case, without the query: "the window lies beyond ..."
+  // kAdductTakesAway: the element the formulas never hold; kBadAdduct: the
+  // symbol of a term without a monoisotopic mass (empty for an adduct
+  // without a charge, multiple or terms).
+  std::string subject;
 };
+
+// A mass limit under which the query is searched as under any higher one: a
+// little above the heaviest M whose ion its window reaches, u (infinite for
+// a window without an upper end). A finder built for a few known queries
+// with the largest of theirs (FinderLimits::massLimit, at most
+// kMaxSearchMass) builds only the tables they need. 0 for a query that
+// cannot be searched whatever the elements.
+double MassLimitFor(const FinderQuery& query);
 
 // The formula finder for one set of element ranges: the decomposer, the
 // rules and the score of each query. Every query is refused with a typed

@@ -329,6 +329,7 @@ TEST(FormulaFinder, RefusesAQueryItCannotSearchWithItsFault) {
     EXPECT_FALSE(c.finder->Find(query, result, error));
     EXPECT_EQ(error.fault, c.fault);
     EXPECT_FALSE(error.message.empty());
+    EXPECT_EQ(error.subject, c.fault == FinderFault::kAdductTakesAway ? "Na" : "");
     EXPECT_TRUE(result.formulas.empty());
   }
   FinderQuery query;
@@ -338,6 +339,67 @@ TEST(FormulaFinder, RefusesAQueryItCannotSearchWithItsFault) {
   spectra::FinderError error;
   EXPECT_FALSE(finder.Find(query, result, error));
   EXPECT_EQ(error.fault, FinderFault::kBadPeaks);
+}
+
+spectra::Adduct AdductOf(const char* notation, std::vector<std::pair<const char*, double>> atoms) {
+  spectra::Adduct adduct;
+  spectra::AdductError error;
+  EXPECT_TRUE(spectra::ParseAdductNotation(notation, adduct.notation, error)) << notation;
+  for (const auto& [symbol, count] : atoms) {
+    adduct.terms.push_back(Make({{symbol, count}}));
+  }
+  return adduct;
+}
+
+// Each query's mass limit lies just above the heaviest M of its window, by
+// hand M = (m/z |z| + z e - terms) / multiple at the window's upper end m/z
+// / (1 - 5e-6); a finder built with it finds what the default limit finds.
+TEST(FormulaFinder, AQuerysMassLimitFindsWhatTheDefaultLimitFinds) {
+  using spectra_test::MassOf;
+  const double electron = spectra_test::ReferenceElectronMass();
+  const spectra::Adduct protonated = Protonated();
+  const spectra::Adduct deprotonated = AdductOf("[M-H]-", {{"H", 1}});
+  const spectra::Adduct dimer = AdductOf("[2M+H]+", {{"H", 1}});
+  const spectra::Adduct doubly = AdductOf("[M+2H]2+", {{"H", 2}});
+  struct Case {
+    const char* name;
+    double mz;
+    const spectra::Adduct* adduct;
+    double heaviest;  // M at the window's upper end, u
+  };
+  const double h = MassOf("H", 1);
+  const double top = 1.0 / (1.0 - 5e-6);
+  const Case cases[] = {
+      {"neutral 194.0804", 194.0804, nullptr, 194.0804 * top},
+      {"[M+H]+ 195.0877", 195.0877, &protonated, 195.0877 * top + electron - h},
+      {"[M-H]- 193.0731", 193.0731, &deprotonated, 193.0731 * top - electron + h},
+      {"[2M+H]+ 389.1680", 389.1680, &dimer, (389.1680 * top + electron - h) / 2},
+      {"[M+2H]2+ 98.0475", 98.0475, &doubly, (98.0475 * top * 2 + 2 * electron - 2 * h)},
+      {"[M+H]+ 494.1512", 494.1512, &protonated, 494.1512 * top + electron - h},
+  };
+  const FormulaFinder unlimited(Ranges("C0-40H0-80N0-10O0-15S0-3Cl0-3"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FinderQuery query;
+    query.mz = c.mz;
+    query.adduct = c.adduct;
+    const double limit = spectra::MassLimitFor(query);
+    EXPECT_GE(limit, c.heaviest);
+    EXPECT_LE(limit, c.heaviest + 1e-3);
+    spectra::FinderLimits limits;
+    limits.massLimit = limit;
+    const FormulaFinder limited(Ranges("C0-40H0-80N0-10O0-15S0-3Cl0-3"), limits);
+    const FinderResult expected = Found(unlimited, query);
+    const FinderResult result = Found(limited, query);
+    EXPECT_FALSE(expected.formulas.empty());
+    EXPECT_EQ(result.inWindow, expected.inWindow);
+    EXPECT_EQ(Formulas(limited, result), Formulas(unlimited, expected));
+  }
+  FinderQuery refused;
+  for (double mz : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+    refused.mz = mz;
+    EXPECT_EQ(spectra::MassLimitFor(refused), 0.0) << mz;
+  }
 }
 
 TEST(FormulaFinder, ThreadsSharingOneFinderFindWhatOneThreadFinds) {
