@@ -1,31 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/args/spectra_arguments.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
+#include "cli/args/number_argument.h"
 #include "cli/spectra_adapter.h"
-#include "text/escaped.h"
 
 namespace cli {
 namespace {
-
-// A whole argument as a finite number with "." as its decimal point.
-bool ReadNumber(std::string_view text, double& value) {
-  if (text.empty() || text.front() == '+') {
-    return false;
-  }
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-         std::isfinite(value);
-}
-
-std::string Quoted(std::string_view outside) {
-  return "'" + text::Escaped(outside) + "'";
-}
 
 bool ReadIons(std::string_view list, SpectraRequest& request, std::string& message) {
   std::size_t start = 0;
