@@ -168,6 +168,27 @@ TEST(TsvWriterTest, ANestedTableGivesALinePerRecordLedByItsParent) {
             "C 12\t\t\t\tcount without a symbol\n");
 }
 
+// A schema may ask for a line for each record: one without records in its
+// table of lines gets its own fields with that table's fields empty.
+TEST(TsvWriterTest, ARecordWithoutRowsGetsALineWhereTheSchemaAsks) {
+  Schema schema = Compounds();
+  schema.tsvLineWithoutRows = true;
+  Record water = Compound("H2O", 18.0153, 3e-4f, "18.0153(3)");
+  AddPart(water, "O", 88.81);
+  Captured captured;
+  const auto writer = MakeTsvWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(Compound("Ar", 39.948, 1e-3f, "39.948(1)"));
+  writer->Write(water);
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "name\tpart\tshare\tshare_uncertainty\tnote\n"
+            "Ar\t\t\t\t\n"
+            "H2O\tO\t8.881\t0.25\t\n"
+            "Xx\t\t\t\tunknown symbol\n");
+}
+
 // Outside text is written as it is where it is plain ASCII or printable
 // UTF-8; control characters and broken UTF-8 are escaped, line breaks and
 // tabs become blanks.

@@ -65,6 +65,9 @@ struct Schema {
   bool spaced = false;
   // TSV: comment lines before the header ("# weights: CIAAW 2024").
   std::vector<std::string> tsvComments;
+  // TSV: a record whose table of lines has no records still gets one line,
+  // that table's fields empty, so that each record shows.
+  bool tsvLineWithoutRows = false;
 
   const Column& ColumnOf(const Field& field) const {
     return columns[static_cast<std::size_t>(field.column)];

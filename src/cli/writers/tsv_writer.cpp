@@ -78,10 +78,10 @@ class TsvWriter : public Writer {
     } else {
       const Column& column = schema.ColumnOf(*nested);
       const Schema& inner = schema.TableOf(column);
-      if (!failure.empty()) {
+      const Records& records = record.TableOf(column.table);
+      if (!failure.empty() || (records.empty() && schema.tsvLineWithoutRows)) {
         WriteEmpty(inner, failure);
       }
-      const Records& records = record.TableOf(column.table);
       for (std::size_t r = 0; failure.empty() && r < records.size(); ++r) {
         WriteLines(inner, records[r], failure);
       }
