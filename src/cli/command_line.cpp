@@ -47,21 +47,24 @@ class Evaluator {
       : out_(STDOUT_FILENO),
         stdoutPrinter_(out_),
         keepOrder_(isatty(STDOUT_FILENO) == 1),
-        maker_(MakeRecordMaker(request)),
+        batch_(MakeRecordBatch(request, [this](std::string_view input,
+                                               const Record& record) { Deliver(input, record); })),
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
     writer_->Begin();
-    for (std::string_view formula : request.formulas) {
-      if (formula == "-") {
+    for (std::string_view input :
+         request.task == Task::kFinder ? request.finder.queries : request.formulas) {
+      if (input == "-") {
         ReadStandardInput();
       } else {
-        Evaluate(formula);
+        batch_->Add(input);
       }
       if (out_.failed() || readError_ != 0) {
         break;
       }
     }
+    batch_->Finish();
     writer_->End();
     if (!out_.Flush()) {
       Report("write error: " + std::string(std::strerror(out_.error())));
@@ -79,11 +82,11 @@ class Evaluator {
     const char decimalChar = LocaleDecimalChar();
     switch (request.encoding) {
       case Encoding::kHuman:
-        return MakeHumanWriter(out_, maker_->schema(), decimalChar, keepOrder_);
+        return MakeHumanWriter(out_, batch_->schema(), decimalChar, keepOrder_);
       case Encoding::kTsv:
-        return MakeTsvWriter(out_, maker_->schema());
+        return MakeTsvWriter(out_, batch_->schema());
       case Encoding::kJson:
-        return MakeJsonWriter(out_, maker_->schema());
+        return MakeJsonWriter(out_, batch_->schema());
       case Encoding::kPaperLines:
         return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
       case Encoding::kListing:
@@ -102,14 +105,14 @@ class Evaluator {
     std::string_view line;
     while (!out_.failed() && reader.Next(line)) {
       if (!SkippedLine(line)) {
-        Evaluate(line);
+        batch_->Add(line);
       }
     }
     readError_ = reader.error();
   }
 
-  void Evaluate(std::string_view formula) {
-    const Record& record = maker_->Make(formula);
+  // Writes one record of the input `formula` and reports its faults.
+  void Deliver(std::string_view formula, const Record& record) {
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     const bool delivered = writer_->Write(record);
     if (record.failed()) {
@@ -143,7 +146,7 @@ class Evaluator {
   BufferPrinter stdoutPrinter_;
   bool keepOrder_;
   std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
-  std::unique_ptr<RecordMaker> maker_;
+  std::unique_ptr<RecordBatch> batch_;
   std::unique_ptr<Writer> writer_;
   bool anyFailed_ = false;
   int readError_ = 0;

@@ -11,6 +11,8 @@
 
 #include "chem/weights.h"
 #include "cli/args/options.h"
+#include "spectra/element_ranges.h"
+#include "spectra/formula_rules.h"
 
 namespace cli {
 namespace {
@@ -136,6 +138,20 @@ TEST(OptionTableTest, TheCompletionOffersEveryOptionAndItsValues) {
 
   EXPECT_EQ(Words(Between(completion, "_quantora_ionisations=(", ")")),
             std::set<std::string>(std::begin(kIonisations), std::end(kIonisations)));
+  std::set<std::string> rules;
+  for (const spectra::RuleSet set :
+       {spectra::RuleSet::kGolden, spectra::RuleSet::kSenior, spectra::RuleSet::kNone}) {
+    rules.insert(std::string(spectra::RuleSetName(set)));
+  }
+  EXPECT_EQ(Words(Between(completion, "_quantora_rules=(", ")")), rules);
+  // Each element set it offers is one that --elements reads.
+  for (std::string set : Words(Between(completion, "_quantora_elements=(", ")"))) {
+    SCOPED_TRACE(set);
+    std::erase(set, '\'');
+    std::vector<spectra::ElementRange> ranges;
+    spectra::RangesError error;
+    EXPECT_TRUE(spectra::ParseElementRanges(set, ranges, error)) << error.message;
+  }
   std::set<std::string> tables;
   for (const chem::WeightsTable* table : chem::AllWeights()) {
     tables.insert(std::string(table->id));

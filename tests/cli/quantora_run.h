@@ -69,4 +69,9 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
 // Whether the system has the locale `name` ("de_DE.UTF-8").
 bool HasLocale(const char* name);
 
+// The lines of `text` without their "\n" (a last line without one too).
+std::vector<std::string> LinesOf(const std::string& text);
+// The tab-separated fields of a line, empty ones included.
+std::vector<std::string> FieldsOf(const std::string& line);
+
 }  // namespace cli_test

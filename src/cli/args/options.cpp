@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/args/options.h"
 
+#include "cli/args/finder_arguments.h"
 #include "cli/args/spectra_arguments.h"
 
 namespace cli {
@@ -152,6 +153,32 @@ constexpr OptionRow kOptions[] = {
      "the method the HRMS line names (default\n"
      "ESI), e.g. --ionisation=APCI",
      SetIonisation},
+    {"find", 0, "MZ", G::kFinder,
+     "the formulas a measured m/z can be, best first, e.g.\n"
+     "--find=195.0877 --ion='[M+H]+'; repeatable; - reads one\n"
+     "m/z a line (or NAME<tab>MZ) from standard input",
+     SetFind},
+    {"elements", 0, "RANGES", G::kFinder,
+     "the elements and their counts (default CHNOPS), e.g.\n"
+     "--elements=C0-40H0-80N0-10O0-15S0-3Cl0-3",
+     SetElements},
+    {"ppm", 0, "TOL", G::kFinder, "the m/z window in ppm (default 5), e.g. --ppm=2", SetPpm},
+    {"mda", 0, "TOL", G::kFinder, "the m/z window in mDa instead, e.g. --mda=1.5", SetMda},
+    {"rules", 0, "golden|senior|none", G::kFinder,
+     "the rules formulas must pass (default\n"
+     "golden: Kind and Fiehn's seven golden rules)",
+     SetRules},
+    {"dbe", 0, "MIN-MAX", G::kFinder, "the rings plus double bonds allowed (default 0-)", SetDbe},
+    {"peaks", 0, "MZ:INTENSITY,...", G::kFinder,
+     "the ion's measured isotope peaks, which rank\n"
+     "the formulas by their pattern's score; or @FILE of\n"
+     "MZ INTENSITY lines",
+     SetPeaks},
+    {"limit", 0, "N", G::kFinder,
+     "the best N formulas per query (default 20 in tables,\n"
+     "all with --tsv and --json; 0 for all)",
+     SetLimit},
+    {"jobs", 0, "N", G::kFinder, "threads for --find (default: one per core)", SetJobs},
     {"help", 0, {}, G::kInformation, "show this help and exit", SetHelp},
     {"version",
      0,

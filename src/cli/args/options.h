@@ -37,6 +37,7 @@ enum class OptionGroup : std::int16_t {
   kForm,         // the full-screen form
   kWeights,      // the table of atomic weights
   kSpectra,      // exact masses, ions, patterns and analyses
+  kFinder,       // the formulas a measured m/z can be
   kInformation,  // help and version
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cli/args/finder_arguments.h"
 #include "cli/args/options.h"
 #include "cli/args/spectra_arguments.h"
 #include "text/escaped.h"
@@ -131,6 +132,9 @@ const chem::WeightsTable* ChosenWeights(const char* option, std::string& message
 
 // The options as a whole, in the order of their messages; empty when they fit.
 std::string CheckCombination(const Reading& reading) {
+  if (FindsFormulas(reading) || !reading.request.finder.firstOption.empty()) {
+    return CheckFinderRequest(reading);
+  }
   if (reading.edit && reading.output != nullptr) {
     return "--edit cannot be combined with " + Spelled(*reading.output);
   }
@@ -155,6 +159,9 @@ Encoding EncodingOf(const Reading& reading) {
   if (reading.request.task == Task::kSpectra) {
     return reading.request.spectra.report ? Encoding::kPaperLines : Encoding::kHuman;
   }
+  if (reading.request.task == Task::kFinder) {
+    return Encoding::kHuman;
+  }
   return Encoding::kListing;
 }
 
@@ -163,6 +170,9 @@ ParsedArguments WithOperands(Reading reading, bool stdinIsTerminal) {
   if (const std::string conflict = CheckCombination(reading); !conflict.empty()) {
     return UsageError(conflict);
   }
+  if (FindsFormulas(reading)) {
+    reading.request.task = Task::kFinder;
+  }
   ParsedArguments parsed;
   parsed.editFormula = reading.editFormula;
   Request& request = reading.request;
@@ -170,6 +180,8 @@ ParsedArguments WithOperands(Reading reading, bool stdinIsTerminal) {
   request.destination = reading.outputDestination;
   if (reading.edit) {
     parsed.action = Action::kEdit;
+  } else if (request.task == Task::kFinder) {
+    parsed.action = Action::kEvaluate;
   } else if (request.formulas.empty() && stdinIsTerminal) {
     // Only the table chosen: the form, with that table.
     if (reading.output != nullptr || request.task != Task::kMolarMass) {

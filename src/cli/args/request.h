@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "chem/weights.h"
+#include "cli/args/finder_request.h"
 #include "spectra/analysis.h"
+#include "spectra/mz_tolerance.h"
 
 namespace cli {
 
@@ -15,6 +17,7 @@ namespace cli {
 enum class Task : std::int16_t {
   kMolarMass,  // molar masses, percent compositions and listings
   kSpectra,    // exact masses, ions, isotope patterns and elemental analyses
+  kFinder,     // the formulas a measured m/z can be
 };
 
 // How the records are written.
@@ -35,6 +38,10 @@ struct SpectraRequest {
   bool ea = false;                    // --ea, or --found with percentages
   bool report = false;                // --report: the lines of a paper
   std::string ionisation = "ESI";     // the method the HRMS line names
+  // --ppm or --mda: how far a measured m/z may lie from a calculated one,
+  // for the formula finder's window and the HRMS check alike.
+  spectra::MzTolerance mzTolerance;
+  std::string_view mzToleranceOption;  // "--ppm" or "--mda" once given
 };
 
 // One run of the command line on formulas.
@@ -46,6 +53,7 @@ struct Request {
   // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the built-in one.
   const chem::WeightsTable* weights = nullptr;
   SpectraRequest spectra;
+  FinderRequest finder;
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -23,5 +24,26 @@ class RecordMaker {
 
 // The record maker of the task that `request` names, making what its encoding shows.
 std::unique_ptr<RecordMaker> MakeRecordMaker(const Request& request);
+
+// Takes each record to be written, with the name of the input it came from
+// for messages; the record is valid during the call only.
+using RecordSink = std::function<void(std::string_view input, const Record& record)>;
+
+// What a task makes of a stream of inputs: the records of each input, given
+// to the sink in input order, one or more per input.
+class RecordBatch {
+ public:
+  virtual ~RecordBatch() = default;
+  virtual const Schema& schema() const = 0;
+  // Takes one input, valid during the call only; the records of this input
+  // or of earlier ones may reach the sink meanwhile.
+  virtual void Add(std::string_view input) = 0;
+  // Gives the sink the records of every input taken.
+  virtual void Finish() = 0;
+};
+
+// The batch of the task that `request` names: the formula finder's on a
+// pool of threads, the others' one record per input as it comes.
+std::unique_ptr<RecordBatch> MakeRecordBatch(const Request& request, RecordSink sink);
 
 }  // namespace cli
