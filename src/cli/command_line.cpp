@@ -47,8 +47,14 @@ class Evaluator {
       : out_(STDOUT_FILENO),
         stdoutPrinter_(out_),
         keepOrder_(isatty(STDOUT_FILENO) == 1),
-        batch_(MakeRecordBatch(request, [this](std::string_view input,
-                                               const Record& record) { Deliver(input, record); })),
+        encoding_(request.encoding),
+        decimalChar_(LocaleDecimalChar()),
+        batch_(MakeRecordBatch(
+            request,
+            [this](std::string_view input, const Record& record, const std::string* rendered) {
+              Deliver(input, record, rendered);
+            },
+            [this](OutputBuffer& out) { return MakeTableWriter(out); })),
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
@@ -78,19 +84,30 @@ class Evaluator {
   }
 
  private:
-  std::unique_ptr<Writer> MakeWriterOf(const Request& request) {
-    const char decimalChar = LocaleDecimalChar();
-    switch (request.encoding) {
+  // People's tables, TSV or JSON over `out`, of the batch's schema; null
+  // for another encoding. Called from the batch's threads too: it reads only.
+  std::unique_ptr<Writer> MakeTableWriter(OutputBuffer& out) const {
+    switch (encoding_) {
       case Encoding::kHuman:
-        return MakeHumanWriter(out_, batch_->schema(), decimalChar, keepOrder_);
+        return MakeHumanWriter(out, batch_->schema(), decimalChar_, keepOrder_);
       case Encoding::kTsv:
-        return MakeTsvWriter(out_, batch_->schema());
+        return MakeTsvWriter(out, batch_->schema());
       case Encoding::kJson:
-        return MakeJsonWriter(out_, batch_->schema());
+        return MakeJsonWriter(out, batch_->schema());
       case Encoding::kPaperLines:
-        return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
       case Encoding::kListing:
         break;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<Writer> MakeWriterOf(const Request& request) {
+    const char decimalChar = decimalChar_;
+    if (std::unique_ptr<Writer> table = MakeTableWriter(out_)) {
+      return table;
+    }
+    if (request.encoding == Encoding::kPaperLines) {
+      return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
     }
     if (request.destination == Destination::kPrinter) {
       cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
@@ -111,10 +128,12 @@ class Evaluator {
     readError_ = reader.error();
   }
 
-  // Writes one record of the input `formula` and reports its faults.
-  void Deliver(std::string_view formula, const Record& record) {
+  // Writes one record of the input `formula` (or the bytes rendered of it)
+  // and reports its faults.
+  void Deliver(std::string_view formula, const Record& record, const std::string* rendered) {
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
-    const bool delivered = writer_->Write(record);
+    const bool delivered =
+        rendered != nullptr ? writer_->WriteRendered(record, *rendered) : writer_->Write(record);
     if (record.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": " + record.failure);
@@ -145,6 +164,8 @@ class Evaluator {
   OutputBuffer out_;
   BufferPrinter stdoutPrinter_;
   bool keepOrder_;
+  Encoding encoding_;
+  char decimalChar_;
   std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
   std::unique_ptr<RecordBatch> batch_;
   std::unique_ptr<Writer> writer_;

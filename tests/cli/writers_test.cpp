@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/output_buffer.h"
 #include "cli/writers/writer.h"
@@ -245,6 +246,48 @@ TEST(JsonWriterTest, KeysInTheSchemasOrderNullWhereAValueIsMissing) {
             R"({"name":"Fe0.95O\u007f","mass":71.8,"mass_uncertainty":0.002,"count":0.95,)"
             R"("parts":[],"error":null})"
             "\n]\n");
+}
+
+// Records rendered apart, each by a writer of its own as a first record,
+// then written in order by the run's writer, give the bytes that writer
+// gives them itself: failed ones first, between and last included.
+TEST(WriterTest, RecordsRenderedApartGiveTheSameBytes) {
+  const Schema schema = Compounds();
+  std::vector<Record> records;
+  records.push_back(Failed("Xx", "unknown symbol"));
+  records.push_back(Compound("H2O", 18.0153, 3e-4f, "18.0153(3)"));
+  AddPart(records.back(), "O", 88.81);
+  records.push_back(Failed("Ca(OH", "missing \")\""));
+  records.push_back(Compound("Ar", 39.948, 1e-3f, "39.948(1)"));
+  records.push_back(Compound("NaCl", 58.4425, 9e-4f, "58.4425(9)"));
+  AddPart(records.back(), "Na", 39.34);
+  AddPart(records.back(), "Cl", 60.66);
+  using Maker = std::unique_ptr<Writer> (*)(OutputBuffer&, const Schema&);
+  const Maker kMakers[] = {
+      [](OutputBuffer& out, const Schema& s) { return MakeHumanWriter(out, s, ',', false); },
+      [](OutputBuffer& out, const Schema& s) { return MakeTsvWriter(out, s); },
+      [](OutputBuffer& out, const Schema& s) { return MakeJsonWriter(out, s); },
+  };
+  for (const Maker make : kMakers) {
+    Captured direct;
+    Captured rendered;
+    const auto writer = make(direct.out(), schema);
+    const auto joiner = make(rendered.out(), schema);
+    writer->Begin();
+    joiner->Begin();
+    for (const Record& record : records) {
+      writer->Write(record);
+      std::string bytes;
+      OutputBuffer apart(bytes);
+      make(apart, schema)->Write(record);
+      joiner->WriteRendered(record, bytes);
+    }
+    writer->End();
+    joiner->End();
+    const std::string expected = direct.Text();
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(rendered.Text(), expected);
+  }
 }
 
 TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {

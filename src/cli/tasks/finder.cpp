@@ -299,22 +299,31 @@ double FinderMassLimit(const Request& request) {
 }
 
 std::int16_t FinderJobs(const Request& request) {
-  if (request.finder.jobs > 0) {
-    return request.finder.jobs;
-  }
+  const std::vector<std::string_view>& queries = request.finder.queries;
   const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<std::int16_t>(std::clamp<unsigned>(cores, 1, kMostJobs));
+  std::int16_t jobs = request.finder.jobs > 0
+                          ? request.finder.jobs
+                          : static_cast<std::int16_t>(std::clamp<unsigned>(cores, 1, kMostJobs));
+  // Arguments alone need no more threads than they are, and one none: a
+  // thread costs more to start than a small query takes.
+  if (std::find(queries.begin(), queries.end(), "-") == queries.end()) {
+    jobs = static_cast<std::int16_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(jobs), queries.size()));
+  }
+  return std::max<std::int16_t>(jobs, 1);
 }
 
 namespace {
 
-// The inputs in flight: each slot holds its input and its records until the
-// sink has taken them.
+// The inputs in flight: each slot holds its input, its records and their
+// bytes until the sink has taken them. Rendering the records on the worker
+// threads leaves the writing thread little more than copying bytes.
 class FinderBatch : public RecordBatch {
  public:
-  FinderBatch(const Request& request, RecordSink sink)
+  FinderBatch(const Request& request, RecordSink sink, WriterMaker writers)
       : records_(request, FinderMassLimit(request)),
         sink_(std::move(sink)),
+        writers_(std::move(writers)),
         scratch_(static_cast<std::size_t>(FinderJobs(request))),
         slots_(static_cast<std::size_t>(FinderJobs(request) * kWindowPerJob)),
         pool_(
@@ -337,22 +346,36 @@ class FinderBatch : public RecordBatch {
     std::string input;
     std::string label;
     Records records;
+    std::vector<std::string> rendered;  // the bytes of each record, where rendered
+    bool isRendered = false;
   };
 
   void Work(std::int16_t worker, std::int32_t at) {
     Slot& slot = slots_[static_cast<std::size_t>(at)];
     records_.Make(slot.input, scratch_[static_cast<std::size_t>(worker)], slot.records, slot.label);
+    slot.rendered.resize(std::max(slot.rendered.size(), slot.records.size()));
+    slot.isRendered = false;
+    for (std::size_t r = 0; r < slot.records.size(); ++r) {
+      slot.rendered[r].clear();
+      OutputBuffer out(slot.rendered[r]);
+      // A writer of its own for each record, which it renders as a first one.
+      if (const std::unique_ptr<Writer> writer = writers_ ? writers_(out) : nullptr) {
+        writer->Write(slot.records[r]);
+        slot.isRendered = true;
+      }
+    }
   }
 
   void HandOver(std::int32_t at) {
     const Slot& slot = slots_[static_cast<std::size_t>(at)];
     for (std::size_t r = 0; r < slot.records.size(); ++r) {
-      sink_(slot.label, slot.records[r]);
+      sink_(slot.label, slot.records[r], slot.isRendered ? &slot.rendered[r] : nullptr);
     }
   }
 
   const FinderRecords records_;
   RecordSink sink_;
+  WriterMaker writers_;
   std::vector<FinderRecords::Scratch> scratch_;  // one per worker
   std::vector<Slot> slots_;
   OrderedPool pool_;  // last: its threads end before the slots they use
@@ -360,8 +383,9 @@ class FinderBatch : public RecordBatch {
 
 }  // namespace
 
-std::unique_ptr<RecordBatch> MakeFinderBatch(const Request& request, RecordSink sink) {
-  return std::make_unique<FinderBatch>(request, std::move(sink));
+std::unique_ptr<RecordBatch> MakeFinderBatch(const Request& request, RecordSink sink,
+                                             WriterMaker writers) {
+  return std::make_unique<FinderBatch>(request, std::move(sink), std::move(writers));
 }
 
 }  // namespace cli

@@ -91,11 +91,14 @@ class FinderRecords {
 // every query is an --find argument, else spectra::kMaxSearchMass.
 double FinderMassLimit(const Request& request);
 
-// The threads for `request`: --jobs, else one per core.
+// The threads for `request`: --jobs, else one per core; where every query is
+// an argument, at most one per query.
 std::int16_t FinderJobs(const Request& request);
 
-// The finder's batch: the records of each input made on FinderJobs threads
-// at once, from one finder they share, and given to the sink in input order.
-std::unique_ptr<RecordBatch> MakeFinderBatch(const Request& request, RecordSink sink);
+// The finder's batch: the records of each input made and rendered by
+// `writers` on FinderJobs threads at once, from one finder they share, and
+// given to the sink in input order.
+std::unique_ptr<RecordBatch> MakeFinderBatch(const Request& request, RecordSink sink,
+                                             WriterMaker writers);
 
 }  // namespace cli

@@ -15,7 +15,7 @@ class OneByOne : public RecordBatch {
       : maker_(std::move(maker)), sink_(std::move(sink)) {}
 
   const Schema& schema() const override { return maker_->schema(); }
-  void Add(std::string_view input) override { sink_(input, maker_->Make(input)); }
+  void Add(std::string_view input) override { sink_(input, maker_->Make(input), nullptr); }
   void Finish() override {}
 
  private:
@@ -36,9 +36,10 @@ std::unique_ptr<RecordMaker> MakeRecordMaker(const Request& request) {
   return MakeMolarMassTask(*request.weights, request.encoding);
 }
 
-std::unique_ptr<RecordBatch> MakeRecordBatch(const Request& request, RecordSink sink) {
+std::unique_ptr<RecordBatch> MakeRecordBatch(const Request& request, RecordSink sink,
+                                             WriterMaker writers) {
   if (request.task == Task::kFinder) {
-    return MakeFinderBatch(request, std::move(sink));
+    return MakeFinderBatch(request, std::move(sink), std::move(writers));
   }
   return std::make_unique<OneByOne>(MakeRecordMaker(request), std::move(sink));
 }

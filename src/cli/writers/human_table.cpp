@@ -115,18 +115,33 @@ class HumanWriter : public Writer {
         labels_({false, false}, decimalChar) {}
 
   bool Write(const Record& record) override {
+    if (Separate(record)) {
+      WriteRecord(schema_, record);
+    }
+    return true;
+  }
+
+  bool WriteRendered(const Record& record, std::string_view rendered) override {
+    if (Separate(record)) {
+      out_.Write(rendered);
+    }
+    return true;
+  }
+
+ private:
+  // Whether the record shows (a failed one does not), after the blank line
+  // that sets it apart from the record before it.
+  bool Separate(const Record& record) {
     if (record.failed()) {
-      return true;
+      return false;
     }
     if (schema_.spaced && !first_) {
       out_.Write("\n");
     }
     first_ = false;
-    WriteRecord(schema_, record);
     return true;
   }
 
- private:
   void WriteRecord(const Schema& schema, const Record& record) {
     AlignedTable& labels = labels_;
     bool underPhrase = false;

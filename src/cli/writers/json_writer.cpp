@@ -70,6 +70,14 @@ class JsonWriter : public Writer {
     return true;
   }
 
+  // A first entry is rendered after its line break; a later one has a comma before it.
+  bool WriteRendered(const Record&, std::string_view rendered) override {
+    out_.Write(first_ ? "" : ",");
+    first_ = false;
+    out_.Write(rendered);
+    return true;
+  }
+
  private:
   static Json EntryOf(const Schema& schema, const Record& record, const std::string& failure) {
     Json entry = Json::object();

@@ -44,6 +44,12 @@ class TsvWriter : public Writer {
     return true;
   }
 
+  // A record's lines do not depend on those before them.
+  bool WriteRendered(const Record&, std::string_view rendered) override {
+    out_.Write(rendered);
+    return true;
+  }
+
  private:
   void WriteHeader(const Schema& schema, bool& first) {
     for (const Field& field : schema.tsv) {
