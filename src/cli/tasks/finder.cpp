@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "cli/args/finder_arguments.h"
 #include "cli/args/number_argument.h"
@@ -15,9 +17,10 @@ namespace {
 
 // The best formulas people see per query without --limit.
 constexpr std::int32_t kPeoplesLimit = 20;
-// Queries in flight per thread: enough that a slow query holds up no thread
-// for long, few enough that memory stays small.
-constexpr std::int32_t kWindowPerJob = 4;
+// Inputs in flight per thread: enough that the slow queries of a batch (a
+// heavy M costs hundreds of times a light one) seldom leave a thread waiting
+// for the oldest to be written, few enough that memory stays small.
+constexpr std::int32_t kWindowPerJob = 8;
 
 bool Ionised(const Request& request) {
   return !request.spectra.analysis.ions.empty();
@@ -315,16 +318,18 @@ std::int16_t FinderJobs(const Request& request) {
 
 namespace {
 
-// The inputs in flight: each slot holds its input, its records and their
-// bytes until the sink has taken them. Rendering the records on the worker
-// threads leaves the writing thread little more than copying bytes.
+// The inputs in flight: each slot holds its input and what the sink takes
+// of its records until it has taken it. The records are rendered on the
+// worker that made them, so that the writing thread does little more than
+// copy bytes, and a slot then keeps only their bytes and each one's failure
+// and complaint, so that memory is that of the text in flight.
 class FinderBatch : public RecordBatch {
  public:
   FinderBatch(const Request& request, RecordSink sink, WriterMaker writers)
       : records_(request, FinderMassLimit(request)),
         sink_(std::move(sink)),
         writers_(std::move(writers)),
-        scratch_(static_cast<std::size_t>(FinderJobs(request))),
+        workers_(static_cast<std::size_t>(FinderJobs(request))),
         slots_(static_cast<std::size_t>(FinderJobs(request) * kWindowPerJob)),
         pool_(
             FinderJobs(request), FinderJobs(request) * kWindowPerJob,
@@ -334,6 +339,9 @@ class FinderBatch : public RecordBatch {
   const Schema& schema() const override { return records_.schema(); }
 
   void Add(std::string_view input) override {
+    if (!rendering_) {
+      rendering_ = Renders(writers_);
+    }
     Slot& slot = slots_[static_cast<std::size_t>(pool_.Reserve())];
     slot.input.assign(input);
     pool_.Submit();
@@ -342,43 +350,62 @@ class FinderBatch : public RecordBatch {
   void Finish() override { pool_.Finish(); }
 
  private:
-  struct Slot {
+  // Each on cache lines of its own, as a worker fills it while others fill
+  // their neighbours.
+  struct alignas(64) Worker {
+    FinderRecords::Scratch scratch;
+    Records records;
+  };
+  struct alignas(64) Slot {
     std::string input;
     std::string label;
-    Records records;
+    Records records;                    // rendered: each with its failure and complaint alone
     std::vector<std::string> rendered;  // the bytes of each record, where rendered
-    bool isRendered = false;
   };
 
+  // Asked with the first input: the sink's writers may need the batch itself.
+  static bool Renders(const WriterMaker& writers) {
+    std::string unused;
+    OutputBuffer out(unused);
+    return writers && writers(out) != nullptr;
+  }
+
   void Work(std::int16_t worker, std::int32_t at) {
+    Worker& own = workers_[static_cast<std::size_t>(worker)];
     Slot& slot = slots_[static_cast<std::size_t>(at)];
-    records_.Make(slot.input, scratch_[static_cast<std::size_t>(worker)], slot.records, slot.label);
-    slot.rendered.resize(std::max(slot.rendered.size(), slot.records.size()));
-    slot.isRendered = false;
-    for (std::size_t r = 0; r < slot.records.size(); ++r) {
+    records_.Make(slot.input, own.scratch, own.records, slot.label);
+    if (!*rendering_) {
+      std::swap(own.records, slot.records);
+      return;
+    }
+    slot.records.Clear();
+    slot.rendered.resize(std::max(slot.rendered.size(), own.records.size()));
+    for (std::size_t r = 0; r < own.records.size(); ++r) {
+      const Record& record = own.records[r];
       slot.rendered[r].clear();
       OutputBuffer out(slot.rendered[r]);
       // A writer of its own for each record, which it renders as a first one.
-      if (const std::unique_ptr<Writer> writer = writers_ ? writers_(out) : nullptr) {
-        writer->Write(slot.records[r]);
-        slot.isRendered = true;
-      }
+      writers_(out)->Write(record);
+      Record& bare = slot.records.Add(0);
+      bare.failure = record.failure;
+      bare.complaint = record.complaint;
     }
   }
 
   void HandOver(std::int32_t at) {
     const Slot& slot = slots_[static_cast<std::size_t>(at)];
     for (std::size_t r = 0; r < slot.records.size(); ++r) {
-      sink_(slot.label, slot.records[r], slot.isRendered ? &slot.rendered[r] : nullptr);
+      sink_(slot.label, slot.records[r], *rendering_ ? &slot.rendered[r] : nullptr);
     }
   }
 
   const FinderRecords records_;
   RecordSink sink_;
   WriterMaker writers_;
-  std::vector<FinderRecords::Scratch> scratch_;  // one per worker
+  std::optional<bool> rendering_;  // whether the records are rendered on the workers
+  std::vector<Worker> workers_;
   std::vector<Slot> slots_;
-  OrderedPool pool_;  // last: its threads end before the slots they use
+  OrderedPool pool_;  // last: its threads end before the storage they use
 };
 
 }  // namespace
