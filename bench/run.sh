@@ -109,6 +109,12 @@ fi
 # other tool's figure.
 "$(dirname "$0")/finder_bench.sh" "$build_dir" >>"$rows"
 
+# The finder's command line: one query as its own process beside -m H2O, and
+# a batch from standard input at 1, 2, 4 and 8 threads with its peak memory;
+# there the floor column holds -m H2O, the batch on one thread, or the
+# memory of the batch's first tenth.
+"$(dirname "$0")/finder_cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
 # The two start-up goals head the table, side by side: the form's first frame
 # beside the bare ncurses frame, and one command-line run beside /bin/true.
 startup=$'^(start-up 80x25, median|-m C8H10N4O2 beside /bin/true)\t'
