@@ -29,23 +29,9 @@ runs=${CLI_RUNS:-40}
 rounds=${FINDER_ROUNDS:-3}
 lines=${FINDER_LINES:-10000}
 
-caffeine="$quantora --find=195.0877 --ion=[M+H]+ --elements=C0-20H0-40N0-10O0-10"
-for round in $(seq 1 "${FINDER_START_ROUNDS:-5}"); do
-  hyperfine -N --style none --warmup 10 --runs "$runs" --export-json "$work/start$round.json" \
-    "$caffeine" "$quantora -m H2O" >/dev/null
-done
-"$python" - "$work" "${FINDER_START_ROUNDS:-5}" <<'PY'
-import json, statistics, sys
-work, rounds = sys.argv[1], int(sys.argv[2])
-times = [[], []]
-for round in range(1, rounds + 1):
-    for k, result in enumerate(json.load(open("%s/start%d.json" % (work, round)))["results"]):
-        times[k] += result["times"]
-finder, floor = (statistics.median(t) for t in times)
-ratio = finder / floor
-print("--find one query beside -m H2O\t%.2f ms\t%.2f ms\t%.2f x\t<= 3.0 x\t%s"
-      % (finder * 1e3, floor * 1e3, ratio, "met" if ratio <= 3.0 else "MISSED"))
-PY
+"$(dirname "$0")/beside.sh" "--find one query beside -m H2O" 3.0 "${FINDER_START_ROUNDS:-5}" \
+  "$runs" "$quantora --find=195.0877 --ion=[M+H]+ --elements=C0-20H0-40N0-10O0-10" \
+  "$quantora -m H2O"
 
 "$python" - "$lines" >"$work/batch.txt" <<'PY'
 import random, sys

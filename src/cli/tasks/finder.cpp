@@ -48,14 +48,8 @@ Schema CandidatesSchema(bool ionised) {
                     {kCandidateDbe, "dbe"},
                     {kCandidateScore, "score"},
                     {kCandidateError, "error"}};
-  candidates.json = {{kCandidateRank, "rank"},
-                     {kCandidateFormula, "formula"},
-                     {kCandidateIon, "ion"},
-                     {kCandidateMz, "mz", "mz_uncertainty"},
-                     {kCandidateErrorPpm, "error_ppm"},
-                     {kCandidateErrorMda, "error_mda"},
-                     {kCandidateDbe, "dbe"},
-                     {kCandidateScore, "score"}};
+  // JSON: TSV's fields but the error, which the query's object holds.
+  candidates.json.assign(candidates.tsv.begin(), candidates.tsv.end() - 1);
   return candidates;
 }
 
