@@ -104,6 +104,11 @@ bool ShowsElements(const SpectraRequest& request) {
   return request.ea || (request.report && request.analysis.ions.empty());
 }
 
+// "1 electron", "11 electrons".
+std::string ElectronsText(double electrons) {
+  return text::Shortest(electrons).str() + (electrons == 1.0 ? " electron" : " electrons");
+}
+
 std::string AnalysisErrorText(const spectra::AnalysisError& error) {
   switch (error.kind) {
     case spectra::AnalysisErrorKind::kNoIsotopeData:
@@ -115,6 +120,11 @@ std::string AnalysisErrorText(const spectra::AnalysisError& error) {
       return error.adduct + " takes away more " + error.symbol + " than the formula has";
     case spectra::AnalysisErrorKind::kLeavesNoAtoms:
       return error.adduct + " leaves no atoms";
+    case spectra::AnalysisErrorKind::kDecimalCount:
+      return error.adduct + " would have a decimal count of atoms: no such ion exists";
+    case spectra::AnalysisErrorKind::kTooFewElectrons:
+      return error.adduct + " would keep fewer than no electrons: its charge is more than the " +
+             ElectronsText(error.electrons) + " of the ion's atoms";
     case spectra::AnalysisErrorKind::kFoundElementLacking:
       return "--found names " + error.symbol + ", which the formula lacks";
     case spectra::AnalysisErrorKind::kRefused:
