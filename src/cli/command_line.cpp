@@ -51,6 +51,9 @@ class Evaluator {
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
+    for (const std::string& note : request.notes) {
+      Report(note);
+    }
     writer_->Begin();
     for (std::string_view formula : request.formulas) {
       if (formula == "-") {
@@ -112,6 +115,9 @@ class Evaluator {
     const Record& record = maker_->Make(formula);
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     const bool delivered = writer_->Write(record);
+    for (const std::string& note : record.notes) {
+      Report(text::Escaped(formula) + ": note: " + note);
+    }
     if (record.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": " + record.failure);

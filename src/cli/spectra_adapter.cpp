@@ -21,22 +21,26 @@ void CompositionOf(const chem::ParsedFormula& parsed, spectra::Composition& comp
   composition.charge = parsed.charge;
 }
 
-bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error) {
+bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error,
+                std::vector<std::string>& notes) {
   spectra::AdductError notationError;
   adduct = spectra::Adduct{};
   if (!spectra::ParseAdductNotation(written, adduct.notation, notationError)) {
     error = "adduct '" + text::Escaped(written) + "': " + notationError.message;
     return false;
   }
+  const std::string named = "adduct '" + text::Escaped(written) + "': ";
   chem::FormulaParser parser;
   for (const spectra::AdductTerm& term : adduct.notation.terms) {
     const chem::ParsedFormula& parsed = parser.Parse(term.formula);
+    // The term's columns counted in the whole adduct.
+    const auto offset = static_cast<std::int16_t>(term.column - 1);
     if (!parsed.ok()) {
-      // The term's columns counted in the whole adduct.
-      const chem::FormulaError shifted =
-          parsed.error.Shifted(static_cast<std::int16_t>(term.column - 1));
-      error = "adduct '" + text::Escaped(written) + "': " + FormulaErrorText(shifted);
+      error = named + FormulaErrorText(parsed.error.Shifted(offset));
       return false;
+    }
+    for (const chem::FormulaNote& note : parsed.notes) {
+      notes.push_back(named + PlacedFormulaNoteText(note.Shifted(offset)));
     }
     CompositionOf(parsed, adduct.terms.emplace_back());
   }

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// How the built program reads formulas as chemists write them: the notes on
+// readings its writer may not have meant.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "quantora_run.h"
+
+namespace cli_test {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kChNote =
+    "quantora: Ch3OH: note: Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH\n";
+const std::string kAcNote = "quantora: AcOH: note: Ac is actinium; for acetyl write C2H3O\n";
+
+std::string Described(const std::vector<std::string>& arguments) {
+  std::string text = "quantora";
+  for (const std::string& argument : arguments) {
+    text += " '" + argument + "'";
+  }
+  return text;
+}
+
+struct NoteCase {
+  std::vector<std::string> arguments;
+  std::string input;
+  int status;
+  std::string err;
+};
+
+// Every output writes the notes to standard error, after the formula's own
+// result and before its failure, and a note leaves the exit status alone.
+const NoteCase kNoteCases[] = {
+    {{"Ch3OH", "AcOH"}, "", 0, kChNote + kAcNote},
+    {{"-m", "Ch3OH", "AcOH"}, "", 0, kChNote + kAcNote},
+    {{"--tsv"}, "Ch3OH\nAcOH\n", 0, kChNote + kAcNote},
+    {{"--json", "Ch3OH", "AcOH"}, "", 0, kChNote + kAcNote},
+    {{"--pattern", "Ch3OH"}, "", 0, kChNote},
+    {{"--ion=[M+H]+", "Ch3OH"}, "", 0, kChNote},
+    {{"--tsv", "--ea", "Ch3OH"}, "", 0, kChNote},
+    {{"--report", "--ion=[M+H]+", "Ch3OH"}, "", 0, kChNote},
+    {{"--pattern", "AcOH"},
+     "",
+     1,
+     kAcNote + "quantora: AcOH: Ac has no stable isotope, so no monoisotopic mass or pattern\n"},
+    // Each key once; the other mis-cased group keys too.
+    {{"-m", "PhCH2Ph", "BnOH"},
+     "",
+     0,
+     "quantora: PhCH2Ph: note: Ph is phenyl, C6H5; for phosphorus and hydrogen write PH\n"
+     "quantora: BnOH: note: Bn is benzyl, C7H7; for boron and nitrogen write BN\n"},
+    // Element symbols, and actinium away from O and H, get none.
+    {{"-m", "CH3OH", "AcCl3", "BN", "CuSO4"}, "", 0, ""},
+    // A failed formula is its error alone.
+    {{"-m", "Ch3OH("}, "", 1, "quantora: Ch3OH(: missing \")\" at column 7\n"},
+};
+
+TEST(ReadingsTest, NotesGoToStandardErrorInEveryOutput) {
+  for (const NoteCase& c : kNoteCases) {
+    SCOPED_TRACE(Described(c.arguments));
+    const RunResult run = RunQuantora(c.arguments, RunOptions().WithInput(c.input));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out.find("note:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.empty(), c.status == 1) << run.out;
+  }
+}
+
+// JSON carries each entry's notes as texts, right after its error: empty
+// for a formula without any and for one that fails.
+TEST(ReadingsTest, JsonEntriesHoldTheirNotes) {
+  const RunResult run = RunQuantora({"--json", "Ch3OH", "H2O", "Xx", "Pd(PPh3)4"});
+  EXPECT_EQ(run.status, 1);
+  const Json entries = Json::parse(run.out);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].at("notes"),
+            Json::array({"Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH"}));
+  EXPECT_EQ(entries[1].at("notes"), Json::array());
+  EXPECT_EQ(entries[2].at("notes"), Json::array());
+  EXPECT_EQ(entries[3].at("notes"),
+            Json::array({"Ph is phenyl, C6H5; for phosphorus and hydrogen write PH"}));
+  const std::size_t error = run.out.find("\"error\"");
+  const std::size_t notes = run.out.find("\"notes\"");
+  const std::size_t weights = run.out.find("\"weights\"");
+  EXPECT_LT(error, notes);
+  EXPECT_LT(notes, weights);
+
+  const RunResult ions = RunQuantora({"--json", "--ion=[M+H]+", "--pattern", "Ch3OH"});
+  EXPECT_EQ(ions.status, 0) << ions.err;
+  const Json entry = Json::parse(ions.out).at(0);
+  EXPECT_EQ(entry.at("notes").size(), 1u);
+  EXPECT_EQ(entry.at("ions").at(0).at("formula"), "C18H35O");
+}
+
+// A term of an adduct gets its note once, before the results, at its
+// column in the whole adduct.
+TEST(ReadingsTest, AnAdductsTermGetsItsNoteAtItsColumn) {
+  const RunResult run = RunQuantora({"-", "--ion=[M+H]+,[M+HCh]+", "--ion=[M+H2O+Bu]+"},
+                                    RunOptions().WithInput("H2O\nCH4\n"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "quantora: --ion: adduct '[M+HCh]+': note at column 5: Ch is cyclohexyl, C6H11; for "
+            "carbon and hydrogen write CH\n"
+            "quantora: --ion: adduct '[M+H2O+Bu]+': note at column 8: Bu is butyl, C4H9; for "
+            "boron and uranium write BU\n");
+  EXPECT_NE(run.out.find("C6H14O"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace cli_test
