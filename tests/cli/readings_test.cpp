@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How the built program reads formulas as chemists write them: the notes on
-// readings its writer may not have meant.
+// readings its writer may not have meant, and --ion of a formula with a
+// charge of its own.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -109,6 +110,39 @@ TEST(ReadingsTest, AnAdductsTermGetsItsNoteAtItsColumn) {
             "quantora: --ion: adduct '[M+H2O+Bu]+': note at column 8: Bu is butyl, C4H9; for "
             "boron and uranium write BU\n");
   EXPECT_NE(run.out.find("C6H14O"), std::string::npos) << run.out;
+}
+
+// An adduct adds to a neutral molecule: a formula with a charge of its own
+// is a usage error, and the run stops there. What came before stays
+// written, and JSON stays one whole array.
+TEST(ReadingsTest, IonOfAChargedFormulaStopsTheRun) {
+  const RunResult run = RunQuantora({"--ion=[M+H]+", "H2O", "NH4+", "CH4"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "quantora: NH4+: the formula has a charge of its own (1+); --ion applies to neutral "
+            "formulas\n");
+  EXPECT_NE(run.out.find("[M+H]+  H3O"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("NH4+"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("CH4"), std::string::npos) << run.out;
+
+  const RunResult json = RunQuantora({"--json", "--pattern", "--ion=[M-H]-", "-"},
+                                     RunOptions().WithInput("H2O\nSO4^2-\nCH4\n"));
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.err,
+            "quantora: SO4^2-: the formula has a charge of its own (2-); --ion applies to neutral "
+            "formulas\n");
+  const Json entries = Json::parse(json.out);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].at("formula"), "H2O");
+}
+
+// Without --ion a charged formula is its own ion, as before.
+TEST(ReadingsTest, PatternAndAnalysisOfAChargedFormulaNeedNoIon) {
+  const RunResult run = RunQuantora({"--json", "--pattern", "--ea", "SO4^2-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Json entry = Json::parse(run.out).at(0);
+  EXPECT_EQ(entry.at("pattern").at("of"), "[M]2-");
+  EXPECT_EQ(entry.at("ea").size(), 2u);
 }
 
 }  // namespace
