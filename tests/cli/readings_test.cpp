@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How the built program reads formulas as chemists write them: the notes on
-// readings its writer may not have meant, and --ion of a formula with a
+// readings its writer may not have meant, the groups, ligands and bracket
+// charges, the messages that name the fault, and --ion of a formula with a
 // charge of its own.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,92 @@ TEST(ReadingsTest, AnAdductsTermGetsItsNoteAtItsColumn) {
             "quantora: --ion: adduct '[M+H2O+Bu]+': note at column 8: Bu is butyl, C4H9; for "
             "boron and uranium write BU\n");
   EXPECT_NE(run.out.find("C6H14O"), std::string::npos) << run.out;
+}
+
+struct ReadingCase {
+  const char* formula;
+  const char* hill;
+  int charge;
+};
+
+// The written groups and ligands give their atoms, a charge in square or
+// curly brackets ends the formula, a point between subscript digits is a
+// decimal point.
+constexpr ReadingCase kReadingCases[] = {
+    {"Pd(OAc)2", "C4H6O4Pd", 0},
+    {"NaOAc", "C2H3NaO2", 0},
+    {"Cp*2Fe", "C20H30Fe", 0},
+    {"TBSCl", "C6H15ClSi", 0},
+    {"[Ru(bpy)3]Cl2", "C30H24Cl2N6Ru", 0},
+    {"[Rh(cod)Cl]2", "C16H24Cl2Rh2", 0},
+    {"[Co(en)3]Cl3", "C6H24Cl3CoN6", 0},
+    {"Ca[2+]", "Ca", 2},
+    {"Cl[-]", "Cl", -1},
+    {"Ca{2+}", "Ca", 2},
+    {"Fe(OH)4[+1]", "FeH4O4", 1},
+    {"Fe\xE2\x82\x80.\xE2\x82\x89\xE2\x82\x85O", "Fe0.95O", 0},
+};
+
+TEST(ReadingsTest, GroupsLigandsBracketChargesAndSubscriptDecimalsRead) {
+  std::vector<std::string> arguments{"--json"};
+  for (const ReadingCase& c : kReadingCases) {
+    arguments.emplace_back(c.formula);
+  }
+  const RunResult run = RunQuantora(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Json entries = Json::parse(run.out);
+  ASSERT_EQ(entries.size(), std::size(kReadingCases));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ReadingCase& c = kReadingCases[i];
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(entries[i].at("hill"), c.hill);
+    EXPECT_EQ(entries[i].at("charge"), c.charge);
+  }
+  // Pd 106.42, C 12.011, H 1.00794, O 15.9994: 224.50924.
+  EXPECT_EQ(entries[0].at("concise"), "224.51(1)");
+  EXPECT_EQ(entries.back().at("rows").at(0).at("count"), 0.95);
+}
+
+struct MessageCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string err;
+};
+
+const std::string kTryHelp = "Try 'quantora --help'.\n";
+
+// The messages name the real fault, also for a formula read inside an adduct.
+const MessageCase kMessageCases[] = {
+    {{"-m", "H99999999999"}, 1, "quantora: H99999999999: count too large at column 2\n"},
+    {{"-m",
+      "CuSO4^2-\xC2\xB7"
+      "5H2O"},
+     1,
+     "quantora: CuSO4^2-\xC2\xB7"
+     "5H2O: charge on a part at column 6: a charge ends the whole formula\n"},
+    {{"-m", "Og"},
+     1,
+     "quantora: Og: element \"Og\" at column 1 is beyond the table, which ends at Lr\n"},
+    {{"-m", "ch3oh"},
+     1,
+     "quantora: ch3oh: unknown symbol \"ch\" at column 1 (symbols are case-sensitive: did you "
+     "mean CH3OH?)\n"},
+    {{"--ion=[M+NaCL]+", "H2O"},
+     2,
+     "quantora: --ion: adduct '[M+NaCL]+': unknown symbol \"L\" at column 7 (symbols are "
+     "case-sensitive: did you mean NaCl?)\n" +
+         kTryHelp},
+};
+
+TEST(ReadingsTest, MessagesNameTheFault) {
+  for (const MessageCase& c : kMessageCases) {
+    SCOPED_TRACE(Described(c.arguments));
+    const RunResult run = RunQuantora(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 // An adduct adds to a neutral molecule: a formula with a charge of its own
