@@ -232,5 +232,23 @@ TEST(ReadingsTest, PatternAndAnalysisOfAChargedFormulaNeedNoIon) {
   EXPECT_EQ(entry.at("ea").size(), 2u);
 }
 
+// --help names the written notations, in lines of at most 79 characters.
+TEST(ReadingsTest, HelpNamesGroupsLigandsAndBracketCharges) {
+  const RunResult run = RunQuantora({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* example : {"Pd(OAc)2", "TBSCl", "[Ru(bpy)3]Cl2", "Cp*2Fe", "Ca[2+]"}) {
+    EXPECT_NE(run.out.find(example), std::string::npos) << example;
+  }
+  std::size_t characters = 0;
+  for (const char c : run.out) {
+    if (c == '\n') {
+      EXPECT_LE(characters, 79u) << run.out;
+      characters = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++characters;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cli_test
