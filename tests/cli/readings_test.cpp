@@ -20,14 +20,6 @@ const std::string kChNote =
     "quantora: Ch3OH: note: Ch is cyclohexyl, C6H11; for carbon and hydrogen write CH\n";
 const std::string kAcNote = "quantora: AcOH: note: Ac is actinium; for acetyl write C2H3O\n";
 
-std::string Described(const std::vector<std::string>& arguments) {
-  std::string text = "quantora";
-  for (const std::string& argument : arguments) {
-    text += " '" + argument + "'";
-  }
-  return text;
-}
-
 struct NoteCase {
   std::vector<std::string> arguments;
   std::string input;
@@ -64,7 +56,7 @@ const NoteCase kNoteCases[] = {
 
 TEST(ReadingsTest, NotesGoToStandardErrorInEveryOutput) {
   for (const NoteCase& c : kNoteCases) {
-    SCOPED_TRACE(Described(c.arguments));
+    SCOPED_TRACE(CommandText(c.arguments));
     const RunResult run = RunQuantora(c.arguments, RunOptions().WithInput(c.input));
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
@@ -191,7 +183,7 @@ const MessageCase kMessageCases[] = {
 
 TEST(ReadingsTest, MessagesNameTheFault) {
   for (const MessageCase& c : kMessageCases) {
-    SCOPED_TRACE(Described(c.arguments));
+    SCOPED_TRACE(CommandText(c.arguments));
     const RunResult run = RunQuantora(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
