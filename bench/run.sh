@@ -104,6 +104,11 @@ fi
 # tool's figure (for the m/z batch, --tsv alone).
 "$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
+# The formula finder beside npm's mf-finder and the mass decomposer of
+# OpenMS, per query in their own processes; there the floor column holds the
+# other tool's figure.
+"$(dirname "$0")/finder_bench.sh" "$build_dir" >>"$rows"
+
 # The two start-up goals head the table, side by side: the form's first frame
 # beside the bare ncurses frame, and one command-line run beside /bin/true.
 startup=$'^(start-up 80x25, median|-m C8H10N4O2 beside /bin/true)\t'

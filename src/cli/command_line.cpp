@@ -52,6 +52,9 @@ class Evaluator {
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
+    for (const std::string& note : request.notes) {
+      Report(note);
+    }
     writer_->Begin();
     for (std::string_view formula : request.formulas) {
       if (formula == "-") {
@@ -59,7 +62,7 @@ class Evaluator {
       } else {
         Evaluate(formula);
       }
-      if (out_.failed() || readError_ != 0) {
+      if (Stopped()) {
         break;
       }
     }
@@ -71,6 +74,9 @@ class Evaluator {
     if (readError_ != 0) {
       Report("read error: " + std::string(std::strerror(readError_)));
       return 1;
+    }
+    if (usageError_) {
+      return kUsageStatus;
     }
     return anyFailed_ ? 1 : 0;
   }
@@ -101,7 +107,7 @@ class Evaluator {
   void ReadStandardInput() {
     LineReader reader(STDIN_FILENO);
     std::string_view line;
-    while (!out_.failed() && reader.Next(line)) {
+    while (!Stopped() && reader.Next(line)) {
       if (!SkippedLine(line)) {
         Evaluate(line);
       }
@@ -109,10 +115,22 @@ class Evaluator {
     readError_ = reader.error();
   }
 
+  // The output failed, reading failed or the options cannot go on: no
+  // further formula is evaluated.
+  bool Stopped() const { return out_.failed() || readError_ != 0 || usageError_; }
+
   void Evaluate(std::string_view formula) {
     const Record& record = maker_->Make(formula);
+    if (record.usageError) {
+      usageError_ = true;
+      Report(text::Escaped(formula) + ": " + record.failure);
+      return;
+    }
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     const bool delivered = writer_->Write(record);
+    for (const std::string& note : record.notes) {
+      Report(text::Escaped(formula) + ": note: " + note);
+    }
     if (record.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": " + record.failure);
@@ -147,6 +165,7 @@ class Evaluator {
   std::unique_ptr<RecordMaker> maker_;
   std::unique_ptr<Writer> writer_;
   bool anyFailed_ = false;
+  bool usageError_ = false;
   int readError_ = 0;
 };
 

@@ -48,7 +48,11 @@ const ChoiceCase kChoiceCases[] = {
     {{"--version"}, {"QUANTORA_WEIGHTS=ciaaw-2024"}, 0, kCiaawVersion, ""},
     // Fe + 2 Cp (186.035 +- 0.010) and asparagine with the mended entries of
     // the built-in table.
-    {{"-m", "FeCp2", "Asn"}, {}, 0, "186.04(1)\n114.104(4)\n", ""},
+    {{"-m", "FeCp2", "Asn"},
+     {},
+     0,
+     "186.04(1)\n114.104(4)\n",
+     "quantora: FeCp2: note: Cp is cyclopentadienyl, C5H5; for carbon and phosphorus write CP\n"},
 };
 
 TEST(WeightsTest, OptionAndEnvironmentChooseTheTable) {

@@ -228,6 +228,29 @@ TEST(JsonWriterTest, KeysInTheSchemasOrderNullWhereAValueIsMissing) {
             "\n]\n");
 }
 
+// The notes are the record's own, an array of texts, empty without any.
+TEST(JsonWriterTest, NotesAreAnArrayOfTheirTexts) {
+  Schema schema;
+  schema.columns = {{ValueType::kFormula}, {ValueType::kNotes}};
+  schema.json = {{0, "formula"}, {1, "notes"}};
+  Record noted;
+  noted.Reset(2, 0);
+  noted.values[0] = std::string("Ch3OH");
+  noted.notes = {"Ch is cyclohexyl", "Ac is \"actinium\""};
+  Captured captured;
+  const auto writer = MakeJsonWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(noted);
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "[\n"
+            R"({"formula":"Ch3OH","notes":["Ch is cyclohexyl","Ac is \"actinium\""]},)"
+            "\n"
+            R"({"formula":"Xx","notes":[]})"
+            "\n]\n");
+}
+
 TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {
   Captured captured;
   const Schema schema = Compounds();

@@ -20,12 +20,14 @@ constexpr const char* kHelpHead =
 
 constexpr const char* kHelpTail =
     "\n"
-    "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen), counts follow\n"
-    "a symbol or a closing bracket and may be decimal (Fe0.95O), (), [] and {}\n"
-    "nest, and parts are joined by \xC2\xB7, . or * with a coefficient of their own:\n"
-    "K4[Fe(CN)6]\xC2\xB7"
-    "3H2O, Ca(NO3)2.4H2O. Isotopes are [13C] or D, a charge ends the\n"
-    "formula (SO4^2-, Na+, Fe(2+)), and a state suffix such as (aq) may follow.\n"
+    "Symbols are case-sensitive (Co cobalt, CO carbon and oxygen); protecting\n"
+    "groups and IUPAC's ligands read as chemists write them (Pd(OAc)2, TBSCl,\n"
+    "[Ru(bpy)3]Cl2, Cp*2Fe; man quantora lists them). Counts follow a symbol or a\n"
+    "closing bracket and may be decimal (Fe0.95O), (), [] and {} nest, and parts\n"
+    "are joined by \xC2\xB7, . or * with a coefficient of their own: K4[Fe(CN)6]\xC2\xB7"
+    "3H2O,\n"
+    "Ca(NO3)2.4H2O. Isotopes are [13C] or D, a charge ends the formula (SO4^2-,\n"
+    "Na+, Fe(2+), Ca[2+]), and a state suffix such as (aq) may follow.\n"
     "--tsv and --json write numbers with '.', the listing and --mass with the\n"
     "locale's decimal separator.\n"
     "\n"
@@ -159,8 +161,8 @@ constexpr OptionRow kOptions[] = {
      SetReport},
     {"ionisation", 0, "METHOD", G::kSpectra,
      "the method the HRMS line names (default ESI): ESI,\n"
-     "APCI, APPI, EI, CI, FAB, MALDI, DART or FD, alone or with\n"
-     "an analyser, e.g. --ionisation=ESI-TOF",
+     "APCI, APPI, EI, CI, FAB, MALDI, DART or FD, alone or\n"
+     "with an analyser, e.g. --ionisation=ESI-TOF",
      SetIonisation},
     {"help", 0, {}, G::kInformation, "show this help and exit", SetHelp},
     {"version",

@@ -47,6 +47,9 @@ struct Request {
   // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the built-in one.
   const chem::WeightsTable* weights = nullptr;
   SpectraRequest spectra;
+  // Notes on what the options read (a term of an adduct that reads as its
+  // writer may not have meant), each a message for standard error.
+  std::vector<std::string> notes;
 };
 
 }  // namespace cli

@@ -29,17 +29,21 @@ std::string Quoted(std::string_view outside) {
   return "'" + text::Escaped(outside) + "'";
 }
 
-bool ReadIons(std::string_view list, SpectraRequest& request, std::string& message) {
+bool ReadIons(std::string_view list, Request& request, std::string& message) {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     spectra::Adduct adduct;
     std::string error;
-    if (!ReadAdduct(list.substr(start, comma - start), adduct, error)) {
+    std::vector<std::string> notes;
+    if (!ReadAdduct(list.substr(start, comma - start), adduct, error, notes)) {
       message = "--ion: " + error;
       return false;
     }
-    request.analysis.ions.push_back(std::move(adduct));
+    for (const std::string& note : notes) {
+      request.notes.push_back("--ion: " + note);
+    }
+    request.spectra.analysis.ions.push_back(std::move(adduct));
     start = comma + 1;
   }
   return true;
@@ -137,7 +141,8 @@ bool SpectraTakes(Encoding encoding, Destination destination) {
 }  // namespace
 
 bool SetIon(const OptionRow&, std::string_view argument, Reading& reading, std::string& message) {
-  return ReadIons(argument, AskedFor(reading), message);
+  AskedFor(reading);
+  return ReadIons(argument, reading.request, message);
 }
 
 bool SetPattern(const OptionRow&, std::string_view, Reading& reading, std::string&) {

@@ -83,6 +83,13 @@ struct Record {
   // A fault to report beside a result that is written all the same (a found
   // percentage beyond the tolerance); the run then ends with status 1.
   std::string complaint;
+  // The failure is the options' fault, not the input's (--ion of a formula
+  // with its own charge): the run stops there with the usage status, and
+  // the record is not written.
+  bool usageError = false;
+  // The notes on how the input was read, each worded for a message without
+  // the input ("Ch is cyclohexyl, C6H11; ..."), in the order of the text.
+  std::vector<std::string> notes;
   // The composition the record was made from, for the printed listing,
   // which sums it in place; null where the encoding needs none.
   chem::FormulaComposition* composition = nullptr;
@@ -123,6 +130,8 @@ inline void Record::Reset(std::size_t columns, std::size_t nested) {
   }
   failure.clear();
   complaint.clear();
+  usageError = false;
+  notes.clear();
   composition = nullptr;
 }
 

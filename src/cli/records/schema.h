@@ -19,6 +19,7 @@ enum class ValueType : std::int16_t {
   kFlag,       // true or false (bool), for machines
   kPhrase,     // words and numbers (Phrase), for people
   kError,      // the record's failure where it failed, else its own text or nothing
+  kNotes,      // the record's notes: a JSON array of their texts, for machines
   kTable,      // a nested table: a JSON array, lines of their own in TSV
   kSingle,     // a nested table of at most one record: a JSON object, null without one
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/tasks/spectra.h"
 
+#include "chem/charge_text.h"
 #include "cli/spectra_adapter.h"
 #include "spectra/report_lines.h"
 #include "text/number_text.h"
@@ -166,6 +167,10 @@ class SpectraTask : public RecordMaker {
     if (parsed == nullptr) {
       return record_;
     }
+    if (parsed->charge != 0 && !request_.analysis.ions.empty()) {
+      RefuseIons(parsed->charge);
+      return record_;
+    }
     spectra::CompositionOf(*parsed, molecule_);
     spectra::AnalysisError error;
     if (!analyser_.Analyse(molecule_, analysis_, error)) {
@@ -189,6 +194,14 @@ class SpectraTask : public RecordMaker {
     analysis.describe = encoding != Encoding::kTsv;
     analysis.elements = request.ea || request.report;
     return analysis;
+  }
+
+  // An adduct adds to a neutral molecule: a formula with a charge of its
+  // own would silently stand for its own ion instead of the one asked for.
+  void RefuseIons(std::int32_t charge) {
+    record_.failure = "the formula has a charge of its own (" + chem::ChargeText(charge) +
+                      "); --ion applies to neutral formulas";
+    record_.usageError = true;
   }
 
   void AddIons() {

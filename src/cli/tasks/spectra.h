@@ -27,7 +27,7 @@ inline constexpr std::int16_t kElementsTable = kIonsTable + 2;
 inline constexpr std::int16_t kSpectraTables = kIonsTable + 3;
 
 enum IonColumn : std::int16_t {
-  kIonAdduct,     // formula: the adduct as written, or [M]+ for a charged formula
+  kIonAdduct,     // formula: the adduct as written
   kIonSpelled,    // text: the adduct as a paper spells it, "[M + H]+"
   kIonHill,       // formula
   kIonCharge,     // charge

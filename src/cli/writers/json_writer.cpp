@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/writers/writer.h"
 #include "text/number_text.h"
@@ -80,6 +81,8 @@ class JsonWriter : public Writer {
         entry[std::string(field.name)] = Nested(schema, column, record);
       } else if (column.type == ValueType::kError && !failure.empty()) {
         entry[std::string(field.name)] = failure;
+      } else if (column.type == ValueType::kNotes) {
+        entry[std::string(field.name)] = record.notes;
       } else if (const auto* uncertain = std::get_if<Uncertain>(&value)) {
         AddUncertain(field, *uncertain, entry);
       } else {
