@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "chem/nuclides.h"
 #include "cli/args/options.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
@@ -168,6 +169,14 @@ class Evaluator {
   int readError_ = 0;
 };
 
+// The program's version and the data its results are taken from.
+std::string VersionText(const Request& request) {
+  return "quantora " QUANTORA_VERSION "\nweights: " + std::string(request.weights->name) +
+         "\nabundances: " +
+         std::string(chem::AbundancesName(request.spectra.analysis.patternRequest.abundances)) +
+         "\n";
+}
+
 }  // namespace
 
 int Answer(const ParsedArguments& parsed) {
@@ -178,10 +187,7 @@ int Answer(const ParsedArguments& parsed) {
     return kUsageStatus;
   }
   const std::string text =
-      parsed.action == Action::kVersion
-          ? "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
-                "\n"
-          : HelpText();
+      parsed.action == Action::kVersion ? VersionText(parsed.request) : HelpText();
   // A full disk or a closed pipe must not pass unnoticed: the write then
   // fails with EPIPE rather than ending the process.
   std::signal(SIGPIPE, SIG_IGN);

@@ -46,7 +46,11 @@ const RunCase kRunCases[] = {
     {{"-m", "-"}, "", 0, "", ""},
     // A formula given as an argument is never a comment.
     {{"-m", "#H2O"}, "", 1, "", "quantora: #H2O: unexpected \"#\" at column 1\n"},
-    {{"--version"}, "", 0, "quantora 1.0\nweights: classic\n", ""},
+    {{"--version"},
+     "",
+     0,
+     "quantora 1.0\nweights: classic\nabundances: IUPAC 2009 representative\n",
+     ""},
     {{"--frobnicate", "H2O"},
      "",
      2,

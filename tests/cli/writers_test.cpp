@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/output_buffer.h"
+#include "cli/tasks/spectra.h"
+#include "cli/writers/paper_lines.h"
 #include "cli/writers/writer.h"
 
 namespace cli {
@@ -256,6 +258,50 @@ TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {
   writer->Begin();
   writer->End();
   EXPECT_EQ(captured.Text(), "[]\n");
+}
+
+// A spectra record as the task makes it for a paper's lines: the formula as
+// typed, its elements and one ion with the found m/z as typed.
+Record PaperRecord(const char* typed, const char* foundText, double found) {
+  Record record;
+  record.Reset(kSpectraColumns, kSpectraTables);
+  record.values[kFormulaColumn] = std::string_view(typed);
+  record.values[kHillColumn] = std::string_view("C10H14NO2.5");
+  const std::pair<std::string_view, double> percents[] = {
+      {"C", 63.81}, {"H", 7.50}, {"N", 7.44}, {"O", 21.25}};
+  for (const auto& [symbol, percent] : percents) {
+    Record& element = record.tables[kElementsTable].Add(kElementColumns);
+    element.values[kElementSymbol] = symbol;
+    element.values[kElementPercent] = Real{percent, false};
+  }
+  Record& ion = record.tables[kIonsTable].Add(kIonColumns);
+  ion.values[kIonSpelled] = std::string_view("[M + Na]+");
+  ion.values[kIonHill] = std::string_view("C10H13NNaO2");
+  ion.values[kIonMz] = Uncertain{202.083848, {7e-10f, true}, ""};
+  if (foundText != nullptr) {
+    ion.values[kIonFound] = Real{found, false};
+    ion.values[kIonFoundText] = std::string_view(foundText);
+  }
+  return record;
+}
+
+// The Anal. line names the formula as typed, not its Hill formula; Found
+// keeps the digits typed, with the locale's decimal character.
+TEST(PaperLinesWriterTest, TheFormulaAndTheFoundMzAsTyped) {
+  Captured captured;
+  const auto writer = MakePaperLinesWriter(captured.out(), ',', "ESI-TOF");
+  writer->Begin();
+  writer->Write(PaperRecord("C10H13NO2.0.5H2O", "202.08", 202.08));
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->Write(PaperRecord("C10H13NO2*0.5H2O", nullptr, 0.0));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "Anal. Calcd for C10H13NO2\xC2\xB7"
+            "0.5H2O: C, 63,81; H, 7,50; N, 7,44.\n"
+            "HRMS (ESI-TOF) m/z: [M + Na]+ Calcd for C10H13NNaO2 202,0838; Found 202,08.\n"
+            "Anal. Calcd for C10H13NO2\xC2\xB7"
+            "0.5H2O: C, 63,81; H, 7,50; N, 7,44.\n"
+            "HRMS (ESI-TOF) m/z: [M + Na]+ Calcd for C10H13NNaO2 202,0838.\n");
 }
 
 }  // namespace

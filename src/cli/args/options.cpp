@@ -132,6 +132,11 @@ constexpr OptionRow kOptions[] = {
      "the fine structure merged at resolving power R (m/dm),\n"
      "e.g. --resolution=60000",
      SetResolution},
+    {"abundances", 0, "SET", G::kSpectra,
+     "the isotopic compositions of the patterns:\n"
+     "representative-2009 (the default) or best-2013; without\n"
+     "it QUANTORA_ABUNDANCES chooses",
+     SetAbundances},
     {"found", 0, "MZ", G::kSpectra, "the measured m/z of the one --ion, e.g. --found=180.1021",
      SetFound},
     {"found", 0, "C:66.95,H:7.35,N:7.80", G::kSpectra,
@@ -143,6 +148,10 @@ constexpr OptionRow kOptions[] = {
      "the percentage points a found value may differ (default\n"
      "0.4; beyond, exit status 1), e.g. --tolerance=0.3",
      SetTolerance},
+    {"ppm", 0, "TOL", G::kSpectra,
+     "the ppm a found m/z may differ (default 5; beyond, exit\n"
+     "status 1), e.g. --ppm=3",
+     SetPpm},
     {"report",
      0,
      {},
@@ -150,16 +159,18 @@ constexpr OptionRow kOptions[] = {
      "the lines for a paper, e.g. --report --ion='[M+H]+'\n"
      "--found=180.1021 --ea C10H13NO2",
      SetReport},
-    {"ionisation", 0, "ESI|APCI|EI|MALDI", G::kSpectra,
-     "the method the HRMS line names (default\n"
-     "ESI), e.g. --ionisation=APCI",
+    {"ionisation", 0, "METHOD", G::kSpectra,
+     "the method the HRMS line names (default ESI): ESI,\n"
+     "APCI, APPI, EI, CI, FAB, MALDI, DART or FD, alone or\n"
+     "with an analyser, e.g. --ionisation=ESI-TOF",
      SetIonisation},
     {"help", 0, {}, G::kInformation, "show this help and exit", SetHelp},
     {"version",
      0,
      {},
      G::kInformation,
-     "show the version and the atomic weights, and exit",
+     "show the version, the atomic weights and the isotopic\n"
+     "compositions, and exit",
      SetVersion},
 };
 

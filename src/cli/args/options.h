@@ -25,6 +25,8 @@ struct Reading {
   const char* weights = nullptr;  // the --weights argument; null without one
   bool help = false;              // reading ends here
   bool version = false;           // noted: the options after it may choose its table
+  // The --abundances argument; null without one.
+  const char* abundances = nullptr;
 };
 
 // An option's effect on the reading; false, with `message`, for an argument
@@ -56,9 +58,6 @@ std::span<const OptionRow> OptionTable();
 
 // The text of --help.
 std::string HelpText();
-
-// The ionisation methods that the HRMS line may name.
-inline constexpr std::string_view kIonisations[] = {"ESI", "APCI", "EI", "MALDI"};
 
 // "--mass": an option as the user writes it, for messages.
 std::string Spelled(const OptionRow& row);

@@ -209,10 +209,15 @@ ParsedArguments ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
   if (reading.request.weights == nullptr) {
     return UsageError(message, reading.weights != nullptr);
   }
+  if (!ChooseAbundances(reading, message)) {
+    return UsageError(message, reading.abundances != nullptr);
+  }
   if (reading.version) {
     ParsedArguments parsed;
     parsed.action = Action::kVersion;
     parsed.request.weights = reading.request.weights;
+    parsed.request.spectra.analysis.patternRequest.abundances =
+        reading.request.spectra.analysis.patternRequest.abundances;
     return parsed;
   }
   for (int i = argc > 1 ? optind : argc; i < argc; ++i) {

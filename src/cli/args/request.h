@@ -32,9 +32,10 @@ enum class Destination : std::int16_t { kStdout, kPrinter };
 // What the options of exact masses, ions, patterns and analyses ask for.
 struct SpectraRequest {
   spectra::AnalysisRequest analysis;  // ions, patterns and elements
+  std::string foundMzText;            // the found m/z as typed, beside analysis.foundMz
   bool ea = false;                    // --ea, or --found with percentages
   bool report = false;                // --report: the lines of a paper
-  std::string ionisation = "ESI";     // the method the HRMS line names
+  std::string ionisation = "ESI";     // the method the HRMS line names, as given
 };
 
 // One run of the command line on formulas.

@@ -3,11 +3,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
 #include "cli/spectra_adapter.h"
+#include "spectra/report_lines.h"
 #include "text/escaped.h"
 
 namespace cli {
@@ -106,6 +108,7 @@ bool ReadFound(std::string_view argument, SpectraRequest& request, std::string& 
     return false;
   }
   request.analysis.foundMz = mz;
+  request.foundMzText = argument;
   return true;
 }
 
@@ -189,18 +192,43 @@ bool SetReport(const OptionRow&, std::string_view, Reading& reading, std::string
 
 bool SetIonisation(const OptionRow& row, std::string_view argument, Reading& reading,
                    std::string& message) {
-  for (std::string_view known : kIonisations) {
-    if (argument == known) {
-      reading.request.spectra.ionisation = known;
-      return true;
+  if (!spectra::IsIonisationMethod(argument)) {
+    message =
+        Spelled(row) + ": " + Quoted(argument) + " is not one of " + spectra::IonisationChoices();
+    return false;
+  }
+  reading.request.spectra.ionisation = argument;
+  return true;
+}
+
+bool SetAbundances(const OptionRow&, std::string_view argument, Reading& reading, std::string&) {
+  reading.abundances = argument.data();
+  return true;
+}
+
+bool SetPpm(const OptionRow& row, std::string_view argument, Reading& reading,
+            std::string& message) {
+  return ReadBounded(argument, Spelled(row), true, std::numeric_limits<double>::infinity(),
+                     reading.request.spectra.analysis.tolerancePpm, message);
+}
+
+bool ChooseAbundances(Reading& reading, std::string& message) {
+  const char* option = reading.abundances;
+  const char* id = option != nullptr ? option : std::getenv("QUANTORA_ABUNDANCES");
+  if (id == nullptr || (option == nullptr && *id == '\0')) {
+    return true;
+  }
+  const std::optional<chem::Abundances> chosen = chem::FindAbundances(id);
+  if (!chosen) {
+    std::string valid;
+    for (const chem::Abundances abundances : chem::AllAbundances()) {
+      valid += (valid.empty() ? "" : ", ") + std::string(chem::AbundancesId(abundances));
     }
+    message = "unknown abundances '" + text::Escaped(id) + "' (valid: " + valid + ")";
+    return false;
   }
-  std::string valid;
-  for (std::string_view known : kIonisations) {
-    valid += (valid.empty() ? "" : ", ") + std::string(known);
-  }
-  message = Spelled(row) + ": " + Quoted(argument) + " is not one of " + valid;
-  return false;
+  reading.request.spectra.analysis.patternRequest.abundances = *chosen;
+  return true;
 }
 
 std::string CheckSpectraRequest(const Reading& reading) {

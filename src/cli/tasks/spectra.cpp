@@ -12,22 +12,26 @@ namespace {
 Schema IonsSchema() {
   Schema ions;
   ions.columns = {{ValueType::kFormula}, {ValueType::kText},      {ValueType::kFormula},
-                  {ValueType::kCharge},  {ValueType::kUncertain}, {ValueType::kReal},
-                  {ValueType::kReal},    {ValueType::kReal},      {ValueType::kError}};
+                  {ValueType::kCharge},  {ValueType::kUncertain}, {ValueType::kFlag},
+                  {ValueType::kReal},    {ValueType::kText},      {ValueType::kReal},
+                  {ValueType::kReal},    {ValueType::kFlag},      {ValueType::kReal},
+                  {ValueType::kError}};
   ions.human = {{kIonAdduct, "Ion"},
                 {kIonHill, "Formula"},
                 {kIonCharge, "Charge"},
                 {kIonMz, "m/z"},
                 {kIonFound, "Found", {}, Shown::kFixed, 4},
                 {kIonErrorMilliDalton, "Error (mDa)", {}, Shown::kFixed, 2},
-                {kIonErrorPpm, "Error (ppm)", {}, Shown::kFixed, 2}};
+                {kIonErrorPpm, "Error (ppm)", {}, Shown::kFixed, 2},
+                {kIonBeyond, "", {}, Shown::kFixed, 2, "beyond "}};
   ions.tsv = {{kIonAdduct, "ion"},    {kIonHill, "hill"},
               {kIonCharge, "charge"}, {kIonMz, "mz", "mz_uncertainty"},
               {kIonFound, "found"},   {kIonErrorPpm, "error_ppm"},
               {kIonError, "error"}};
-  ions.json = {{kIonAdduct, "adduct"}, {kIonHill, "formula"},
-               {kIonCharge, "charge"}, {kIonMz, "mz", "mz_uncertainty"},
-               {kIonFound, "found"},   {kIonErrorPpm, "error_ppm"}};
+  ions.json = {{kIonAdduct, "adduct"},           {kIonHill, "formula"},
+               {kIonCharge, "charge"},           {kIonRadical, "radical"},
+               {kIonMz, "mz", "mz_uncertainty"}, {kIonFound, "found"},
+               {kIonErrorPpm, "error_ppm"},      {kIonWithin, "within_tolerance"}};
   return ions;
 }
 
@@ -51,10 +55,15 @@ Schema PeaksSchema() {
 
 Schema PatternSchema() {
   Schema pattern;
-  pattern.columns = {{ValueType::kText}, {ValueType::kFlag},   {ValueType::kReal},
-                     {ValueType::kReal}, {ValueType::kPhrase}, {ValueType::kTable, kPeaksTable}};
+  pattern.columns = {{ValueType::kText},
+                     {ValueType::kFlag},
+                     {ValueType::kReal},
+                     {ValueType::kReal},
+                     {ValueType::kPhrase},
+                     {ValueType::kText},
+                     {ValueType::kTable, kPeaksTable}};
   pattern.tables = {PeaksSchema()};
-  pattern.human = {{kPatternTitle, ""}, {kPatternPeaks, ""}};
+  pattern.human = {{kPatternTitle, ""}, {kPatternAbundances, "Abundances"}, {kPatternPeaks, ""}};
   pattern.tsv = {{kPatternPeaks, ""}};
   pattern.json = {{kPatternOf, "of"},
                   {kPatternFine, "fine"},
@@ -105,6 +114,11 @@ bool ShowsElements(const SpectraRequest& request) {
   return request.ea || (request.report && request.analysis.ions.empty());
 }
 
+// "1 electron", "11 electrons".
+std::string ElectronsText(double electrons) {
+  return text::Shortest(electrons).str() + (electrons == 1.0 ? " electron" : " electrons");
+}
+
 std::string AnalysisErrorText(const spectra::AnalysisError& error) {
   switch (error.kind) {
     case spectra::AnalysisErrorKind::kNoIsotopeData:
@@ -116,6 +130,11 @@ std::string AnalysisErrorText(const spectra::AnalysisError& error) {
       return error.adduct + " takes away more " + error.symbol + " than the formula has";
     case spectra::AnalysisErrorKind::kLeavesNoAtoms:
       return error.adduct + " leaves no atoms";
+    case spectra::AnalysisErrorKind::kDecimalCount:
+      return error.adduct + " would have a decimal count of atoms: no such ion exists";
+    case spectra::AnalysisErrorKind::kTooFewElectrons:
+      return error.adduct + " would keep fewer than no electrons: its charge is more than the " +
+             ElectronsText(error.electrons) + " of the ion's atoms";
     case spectra::AnalysisErrorKind::kFoundElementLacking:
       return "--found names " + error.symbol + ", which the formula lacks";
     case spectra::AnalysisErrorKind::kRefused:
@@ -141,6 +160,10 @@ class SpectraTask : public RecordMaker {
   const Record& Make(std::string_view formula) override {
     const chem::ParsedFormula* parsed =
         molarMass_.Read(formula, kSpectraColumns, kSpectraTables, record_);
+    if (request_.analysis.pattern) {
+      record_.values[kAbundancesColumn] =
+          chem::AbundancesId(request_.analysis.patternRequest.abundances);
+    }
     if (parsed == nullptr) {
       return record_;
     }
@@ -190,16 +213,33 @@ class SpectraTask : public RecordMaker {
       }
       row.values[kIonHill] = std::string_view(ion.hill);
       row.values[kIonCharge] = ion.charge;
+      row.values[kIonRadical] = ion.notation->radical;
       row.values[kIonMz] =
           Uncertain{ion.mz.mz,
                     {ion.mz.uncertainty, true},
                     people_ ? text::Concise(ion.mz.mz, ion.mz.uncertainty, 6) : std::string()};
       if (ion.found) {
-        row.values[kIonFound] = Real{*ion.found, false};
-        row.values[kIonErrorMilliDalton] = Real{ion.errorMilliDalton, false};
-        row.values[kIonErrorPpm] = Real{ion.errorPpm, false};
+        AddFound(ion, row);
       }
     }
+  }
+
+  void AddFound(const spectra::IonAnalysis& ion, Record& row) {
+    row.values[kIonFound] = Real{*ion.found, false};
+    row.values[kIonFoundText] = std::string_view(request_.foundMzText);
+    row.values[kIonErrorMilliDalton] = Real{ion.errorMilliDalton, false};
+    row.values[kIonErrorPpm] = Real{ion.errorPpm, false};
+    row.values[kIonWithin] = ion.withinTolerance;
+    if (!ion.withinTolerance) {
+      row.values[kIonBeyond] = Real{request_.analysis.tolerancePpm, false};
+      row.values[kIonError] = std::string_view("beyond the tolerance");
+      Complain("the found m/z of " + ion.notation->text + " lies beyond the tolerance");
+    }
+  }
+
+  // A fault beside the results: each of them in the one message.
+  void Complain(const std::string& fault) {
+    record_.complaint += (record_.complaint.empty() ? "" : "; ") + fault;
   }
 
   void AddPattern() {
@@ -223,6 +263,7 @@ class SpectraTask : public RecordMaker {
     title.parts.emplace_back(Real{asked.thresholdPercent, false});
     title.parts.emplace_back(" % of the highest)");
     pattern.values[kPatternTitle] = std::move(title);
+    pattern.values[kPatternAbundances] = chem::AbundancesName(asked.abundances);
     for (const spectra::Peak& peak : analysis_.pattern->peaks) {
       Record& row = pattern.tables[kPeaksTable].Add(kPeakColumns);
       row.values[kPeakMz] = Real{peak.mz, false};
@@ -258,7 +299,7 @@ class SpectraTask : public RecordMaker {
       named += (named.empty() ? "" : ", ") + std::string(symbol);
     }
     if (!named.empty()) {
-      record_.complaint = "the found " + named + " lies beyond the tolerance";
+      Complain("the found " + named + " lies beyond the tolerance");
     }
   }
 
@@ -302,6 +343,7 @@ Schema SpectraSchema(const SpectraRequest& request, const chem::WeightsTable& we
   }
   if (request.analysis.pattern) {
     schema.human.push_back({kPatternColumn, ""});
+    schema.json.push_back({kAbundancesColumn, "abundances"});
     schema.json.push_back({kPatternColumn, "pattern"});
   }
   if (request.ea) {
