@@ -25,6 +25,11 @@ struct Reading {
   const char* weights = nullptr;  // the --weights argument; null without one
   bool help = false;              // reading ends here
   bool version = false;           // noted: the options after it may choose its table
+  // The option that chose the amounts, balance or reaction-table task, and
+  // that task; null while none did. Another task's option may change
+  // request.task after it, which the check of the whole then finds.
+  const OptionRow* taskOption = nullptr;
+  Task optionTask = Task::kMolarMass;
 };
 
 // An option's effect on the reading; false, with `message`, for an argument
