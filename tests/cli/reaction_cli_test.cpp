@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "output_reading.h"
 #include "quantora_run.h"
 
 namespace cli_test {
 namespace {
 
 using Json = nlohmann::json;
-
-void ExpectNear(const Json& value, double expected, double relative) {
-  ASSERT_TRUE(value.is_number()) << value;
-  EXPECT_NEAR(value.get<double>(), expected, expected * relative) << value;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 struct BalanceCase {
   const char* equation;

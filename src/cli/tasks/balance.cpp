@@ -31,19 +31,17 @@ class BalanceTask : public RecordMaker {
   const Record& Make(std::string_view equation) override {
     record_.Reset(kBalanceColumns, 1);
     record_.values[kBalanceEquation] = equation;
-    const chem::EquationReading& reading = reader_.Read(equation);
-    const chem::EquationError error =
-        reading.ok() ? chem::Balance(reading.equation, coefficients_) : reading.error;
-    if (error.kind != chem::EquationErrorKind::kNone) {
-      record_.failure = EquationErrorText(error, reading.equation);
+    const chem::Equation* balanced =
+        ReadBalanced(reader_, equation, coefficients_, record_.failure);
+    if (balanced == nullptr) {
       return record_;
     }
-    record_.values[kBalanceBalanced] = chem::BalancedText(reading.equation, coefficients_);
+    record_.values[kBalanceBalanced] = chem::BalancedText(*balanced, coefficients_);
     if (list_) {
       record_.values[kBalanceCoefficients] = CoefficientList();
     }
     if (species_) {
-      AddSpecies(reading.equation);
+      AddSpecies(*balanced);
     }
     return record_;
   }
@@ -79,6 +77,18 @@ class BalanceTask : public RecordMaker {
 };
 
 }  // namespace
+
+const chem::Equation* ReadBalanced(chem::EquationReader& reader, std::string_view text,
+                                   std::vector<std::int64_t>& coefficients, std::string& failure) {
+  const chem::EquationReading& reading = reader.Read(text);
+  const chem::EquationError error =
+      reading.ok() ? chem::Balance(reading.equation, coefficients) : reading.error;
+  if (error.kind != chem::EquationErrorKind::kNone) {
+    failure = EquationErrorText(error, reading.equation);
+    return nullptr;
+  }
+  return &reading.equation;
+}
 
 Schema BalanceSchema() {
   Schema schema;

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chem/equation.h"
 
 #include "cli/args/request.h"
 #include "cli/records/schema.h"
@@ -25,6 +31,12 @@ enum BalancedSpeciesColumn : std::int16_t {
   kBalancedCoefficient,  // count
   kBalancedColumns
 };
+
+// The equation `text` read by `reader` and balanced into `coefficients`,
+// valid until the reader's next equation; null, with `failure` worded by
+// EquationErrorText, when it cannot be read or balanced.
+const chem::Equation* ReadBalanced(chem::EquationReader& reader, std::string_view text,
+                                   std::vector<std::int64_t>& coefficients, std::string& failure);
 
 // People see each balanced equation on a line of its own; TSV the equation,
 // the balanced one, the coefficients and an error; JSON the same with the

@@ -5,7 +5,7 @@
 #include "chem/reaction_table.h"
 #include "cli/args/quantity_arguments.h"
 #include "cli/args/reaction_arguments.h"
-#include "cli/equation_error_text.h"
+#include "cli/tasks/balance.h"
 #include "cli/tasks/quantity_cells.h"
 #include "text/escaped.h"
 
@@ -130,14 +130,11 @@ class ReactionTask : public RecordMaker {
     record_.Reset(kReactionColumns, kReactionTables);
     record_.values[kReactionEquation] = text;
     record_.values[kReactionWeights] = weights_.name;
-    const chem::EquationReading& reading = reader_.Read(text);
-    const chem::EquationError error =
-        reading.ok() ? chem::Balance(reading.equation, coefficients_) : reading.error;
-    if (error.kind != chem::EquationErrorKind::kNone) {
-      record_.failure = EquationErrorText(error, reading.equation);
+    const chem::Equation* balanced = ReadBalanced(reader_, text, coefficients_, record_.failure);
+    if (balanced == nullptr) {
       return record_;
     }
-    const chem::Equation& equation = reading.equation;
+    const chem::Equation& equation = *balanced;
     if (std::string fault = ReactionInputOf(request_, equation, input_); !fault.empty()) {
       record_.failure = std::move(fault);
       return record_;
