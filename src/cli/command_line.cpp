@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "chem/nuclides.h"
 #include "cli/args/options.h"
 #include "cli/line_reader.h"
+#include "cli/locale_decimal.h"
 #include "cli/output_buffer.h"
 #include "cli/tasks/record_maker.h"
 #include "cli/writers/paper_lines.h"
@@ -23,19 +23,6 @@
 
 namespace cli {
 namespace {
-
-// The decimal separator of the user's LC_NUMERIC locale ('.' when the
-// locale's separator is not a single ASCII character), as the form learns it.
-char LocaleDecimalChar() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) {
-    return '.';
-  }
-  const char* point = conv->decimal_point;
-  const bool singleAscii =
-      point[0] != '\0' && point[1] == '\0' && static_cast<unsigned char>(point[0]) < 0x80;
-  return singleAscii ? point[0] : '.';
-}
 
 bool SkippedLine(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");

@@ -10,22 +10,10 @@
 #include <vector>
 
 #include "cli/args/parse.h"
+#include "parsing.h"
 
 namespace cli {
 namespace {
-
-ParsedArguments Parse(std::vector<std::string> arguments, bool stdinIsTerminal = false) {
-  arguments.insert(arguments.begin(), "quantora");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  // The formulas view the arguments: kept for the parse's lifetime.
-  static std::vector<std::vector<std::string>> kept;
-  kept.push_back(std::move(arguments));
-  return ParseArguments(static_cast<int>(argv.size() - 1), argv.data(), stdinIsTerminal);
-}
 
 struct RequestCase {
   std::vector<std::string> arguments;

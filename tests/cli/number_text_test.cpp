@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output_reading.h"
 #include "quantora_run.h"
 
 namespace cli_test {
@@ -16,16 +17,6 @@ namespace {
 
 const std::vector<std::string> kComma = {"LC_ALL=de_DE.UTF-8"};
 const std::vector<std::string> kPoint = {"LC_ALL=C.UTF-8"};
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 // 13C weighs 13.00335483534(25) u (AME 2020): one digit of its uncertainty
 // in the tenth place, with a point in the machine formats.

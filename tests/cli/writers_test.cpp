@@ -304,5 +304,59 @@ TEST(PaperLinesWriterTest, TheFormulaAndTheFoundMzAsTyped) {
             "HRMS (ESI-TOF) m/z: [M + Na]+ Calcd for C10H13NNaO2 202,0838.\n");
 }
 
+// 2^53 + 1 has no double: a coefficient that large is held and written
+// whole by every writer.
+TEST(WritersTest, AWholeNumberBeyondADoublesIntegersStaysExact) {
+  Schema schema;
+  schema.columns = {{ValueType::kCount}};
+  schema.human = {{0, "Coefficient"}};
+  schema.tsv = {{0, "coefficient"}};
+  schema.json = {{0, "coefficient"}};
+  Record record;
+  record.Reset(1, 0);
+  record.values[0] = std::int64_t{9007199254740993};
+  Captured people;
+  MakeHumanWriter(people.out(), schema, '.', false)->Write(record);
+  EXPECT_EQ(people.Text(), "Coefficient:  9007199254740993\n");
+  Captured tsv;
+  const auto tsvWriter = MakeTsvWriter(tsv.out(), schema);
+  tsvWriter->Begin();
+  tsvWriter->Write(record);
+  EXPECT_EQ(tsv.Text(), "coefficient\n9007199254740993\n");
+  Captured json;
+  const auto jsonWriter = MakeJsonWriter(json.out(), schema);
+  jsonWriter->Begin();
+  jsonWriter->Write(record);
+  jsonWriter->End();
+  EXPECT_EQ(json.Text(), "[\n{\"coefficient\":9007199254740993}\n]\n");
+}
+
+// A number with its unit after a blank lines up on its decimal character,
+// a whole one ("300 mmol") on its last digit.
+TEST(HumanWriterTest, NumbersWithUnitsAlignOnTheirDecimalCharacter) {
+  Schema rows;
+  rows.columns = {{ValueType::kFormula}, {ValueType::kUncertain}};
+  rows.human = {{0, "Reagent"}, {1, "Amount"}};
+  Schema schema;
+  schema.columns = {{ValueType::kTable, 0}};
+  schema.tables = {rows};
+  schema.human = {{0, ""}};
+  Record record;
+  record.Reset(1, 1);
+  for (const char* amount : {"9.99785(8) mmol", "300 mmol", "24.9946(2) mmol"}) {
+    Record& row = record.tables[0].Add(2);
+    row.values[0] = std::string("X");
+    row.values[1] = Uncertain{0.0, {0.0f, true}, amount};
+  }
+  Captured captured;
+  MakeHumanWriter(captured.out(), schema, ',', false)->Write(record);
+  EXPECT_EQ(captured.Text(),
+            "\n"
+            "Reagent  Amount\n"
+            "X          9,99785(8) mmol\n"
+            "X        300 mmol\n"
+            "X         24,9946(2) mmol\n");
+}
+
 }  // namespace
 }  // namespace cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/args/options.h"
 
+#include "cli/args/amounts_arguments.h"
+#include "cli/args/reaction_arguments.h"
 #include "cli/args/spectra_arguments.h"
 
 namespace cli {
@@ -94,7 +96,7 @@ bool SetVersion(const OptionRow&, std::string_view, Reading& reading, std::strin
 using G = OptionGroup;
 
 constexpr OptionRow kOptions[] = {
-    {"mass", 'm', {}, G::kOutput, "only the molar mass, e.g. 34.0147(6)", SetMass},
+    {"mass", 'm', {}, G::kMolarMass, "only the molar mass, e.g. 34.0147(6)", SetMass},
     {"tsv",
      0,
      {},
@@ -106,7 +108,7 @@ constexpr OptionRow kOptions[] = {
     {"print",
      0,
      {},
-     G::kOutput,
+     G::kMolarMass,
      "send each listing to the default printer; after the\n"
      "first failed print the rest are not tried",
      SetPrint},
@@ -114,10 +116,50 @@ constexpr OptionRow kOptions[] = {
      "start the form with the rows of FORMULA filled in\n"
      "(whole counts of elements, no charge)",
      SetEdit},
-    {"weights", 0, "TABLE", G::kWeights,
+    {"weights", 0, "TABLE", G::kInformation,
      "the atomic weights: classic (the default) or ciaaw-2024;\n"
      "without it QUANTORA_WEIGHTS chooses",
      SetWeights},
+    {"balance", 0, "EQUATION", G::kReactions,
+     "the equation with its smallest whole coefficients,\n"
+     "e.g. --balance='KMnO4 + HCl -> KCl + MnCl2 + H2O + Cl2';\n"
+     "repeatable, and - reads equations one a line",
+     SetBalance},
+    {"reaction", 0, "EQUATION", G::kReactions,
+     "the table of the balanced EQUATION: per species its\n"
+     "amount, mass and equivalents, the limiting reagent and\n"
+     "the theoretical yields",
+     SetReaction},
+    {"have", 0, "SPECIES:QTY", G::kReactions,
+     "a reagent's mass, amount or volume; repeatable, e.g.\n"
+     "--have=C6H5Br:1.57g --have=Mg:0.29g",
+     SetHave},
+    {"density", 0, "SPECIES:D", G::kReactions,
+     "the density of a reagent given as a volume, e.g.\n"
+     "--density=C6H5Br:1.495g/mL",
+     SetDensity},
+    {"got", 0, "PRODUCT:QTY", G::kReactions,
+     "the product obtained, for the percent yield, e.g.\n"
+     "--got=C6H5MgBr:1.50g",
+     SetGot},
+    {"amount", 0, "QTY", G::kAmounts,
+     "the mass of an amount of substance, or the amount in a\n"
+     "mass, e.g. --amount=2.5mmol C8H10N4O2",
+     SetAmount},
+    {"concentration", 0, "C", G::kAmounts,
+     "with --volume, the mass to weigh for a solution, e.g.\n"
+     "--concentration=0.1M --volume=250mL 'CuSO4\xC2\xB7"
+     "5H2O'",
+     SetConcentration},
+    {"concentration", 0, "SPECIES:C", G::kReactions,
+     "the concentration of a reagent given as\n"
+     "a volume, e.g. --concentration=HCl:0.1M",
+     nullptr},
+    {"volume", 0, "V", G::kAmounts, "the volume of that solution, e.g. --volume=250mL", SetVolume},
+    {"purity", 0, "P", G::kAmounts,
+     "the purity of what is weighed (default 100 %),\n"
+     "e.g. --purity=98%",
+     SetPurity},
     {"ion", 0, "ADDUCT", G::kSpectra,
      "the m/z of an ion, e.g. --ion='[M+H]+'; repeatable or a\n"
      "comma list: [M+Na]+, [M+2H]2+, [2M+H]+, [M-H]-",
@@ -174,6 +216,19 @@ constexpr OptionRow kOptions[] = {
      SetVersion},
 };
 
+struct GroupHeading {
+  OptionGroup group;
+  std::string_view heading;
+};
+
+// The groups in the order of --help, whatever the order of their rows.
+constexpr GroupHeading kGroups[] = {
+    {G::kMolarMass, "Molar masses:"}, {G::kForm, "The form:"},
+    {G::kSpectra, "Mass spectra:"},   {G::kFinder, "Formula finder:"},
+    {G::kAmounts, "Amounts:"},        {G::kReactions, "Reactions:"},
+    {G::kOutput, "Machine formats:"}, {G::kInformation, "Atomic weights and information:"},
+};
+
 // "  -e, --edit=FORMULA" or "      --tsv", then the help lines from kHelpColumn on.
 std::string HelpLines(const OptionRow& row) {
   std::string lines =
@@ -204,8 +259,15 @@ std::span<const OptionRow> OptionTable() {
 
 std::string HelpText() {
   std::string help = kHelpHead;
-  for (const OptionRow& row : kOptions) {
-    help += HelpLines(row);
+  for (const GroupHeading& group : kGroups) {
+    std::string lines;
+    for (const OptionRow& row : kOptions) {
+      lines += row.group == group.group ? HelpLines(row) : std::string();
+    }
+    if (!lines.empty()) {
+      help += (help.size() > std::string_view(kHelpHead).size() ? "\n" : "");
+      help += std::string(group.heading) + "\n" + lines;
+    }
   }
   return help + kHelpTail;
 }

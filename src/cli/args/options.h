@@ -27,6 +27,11 @@ struct Reading {
   bool version = false;           // noted: the options after it may choose its table
   // The --abundances argument; null without one.
   const char* abundances = nullptr;
+  // The option that chose the amounts, balance or reaction-table task, and
+  // that task; null while none did. Another task's option may change
+  // request.task after it, which the check of the whole then finds.
+  const OptionRow* taskOption = nullptr;
+  Task optionTask = Task::kMolarMass;
 };
 
 // An option's effect on the reading; false, with `message`, for an argument
@@ -34,12 +39,17 @@ struct Reading {
 using Setter = bool (*)(const OptionRow& row, std::string_view argument, Reading& reading,
                         std::string& message);
 
+// The groups of --help, in its order, each under a heading of its own: a
+// task's options, then those that serve every task.
 enum class OptionGroup : std::int16_t {
-  kOutput,       // how and where the results go
+  kMolarMass,    // molar masses and the listing, the task without other options
   kForm,         // the full-screen form
-  kWeights,      // the table of atomic weights
   kSpectra,      // exact masses, ions, patterns and analyses
-  kInformation,  // help and version
+  kFinder,       // formulas from a mass
+  kAmounts,      // masses, amounts and solutions
+  kReactions,    // balanced equations and the reaction table
+  kOutput,       // the machine formats of every task
+  kInformation,  // the atomic weights, help and version
 };
 
 // One option: the one definition that getopt_long, --help, the manual page

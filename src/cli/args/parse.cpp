@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/args/options.h"
+#include "cli/args/quantity_arguments.h"
 #include "cli/args/spectra_arguments.h"
 #include "text/escaped.h"
 
@@ -134,6 +135,9 @@ std::string CheckCombination(const Reading& reading) {
   if (reading.edit && reading.output != nullptr) {
     return "--edit cannot be combined with " + Spelled(*reading.output);
   }
+  if (std::string quantities = CheckQuantityTasks(reading); !quantities.empty()) {
+    return quantities;
+  }
   if (reading.edit && reading.request.task != Task::kMolarMass) {
     return "--edit cannot be combined with --ion, --pattern, --ea, --found or --report";
   }
@@ -147,10 +151,14 @@ std::string CheckCombination(const Reading& reading) {
 }
 
 // The encoding an option chose, else the task's own: the listing for molar
-// masses, people's tables or a paper's lines for the spectra.
+// masses, people's tables or a paper's lines for the spectra, people's
+// tables for amounts, balances and reaction tables.
 Encoding EncodingOf(const Reading& reading) {
   if (reading.output != nullptr) {
     return reading.outputEncoding;
+  }
+  if (reading.taskOption != nullptr) {
+    return Encoding::kHuman;
   }
   if (reading.request.task == Task::kSpectra) {
     return reading.request.spectra.report ? Encoding::kPaperLines : Encoding::kHuman;
@@ -166,6 +174,9 @@ ParsedArguments WithOperands(Reading reading, bool stdinIsTerminal) {
   ParsedArguments parsed;
   parsed.editFormula = reading.editFormula;
   Request& request = reading.request;
+  if (!request.reaction.equations.empty()) {
+    request.formulas = request.reaction.equations;
+  }
   request.encoding = EncodingOf(reading);
   request.destination = reading.outputDestination;
   if (reading.edit) {

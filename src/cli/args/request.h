@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "chem/weights.h"
+#include "cli/args/quantity_request.h"
 #include "spectra/analysis.h"
 
 namespace cli {
 
 // What the command line computes: one task per run.
 enum class Task : std::int16_t {
-  kMolarMass,  // molar masses, percent compositions and listings
-  kSpectra,    // exact masses, ions, isotope patterns and elemental analyses
+  kMolarMass,      // molar masses, percent compositions and listings
+  kSpectra,        // exact masses, ions, isotope patterns and elemental analyses
+  kAmounts,        // the mass of an amount, the amount in a mass, what a solution needs
+  kBalance,        // balanced equations
+  kReactionTable,  // the notebook's table of a reaction: amounts, limiting reagent, yields
 };
 
 // How the records are written.
@@ -43,13 +47,17 @@ struct Request {
   Task task = Task::kMolarMass;
   Encoding encoding = Encoding::kListing;
   Destination destination = Destination::kStdout;
-  std::vector<std::string_view> formulas;  // "-" stands for standard input
+  // The inputs, a record each: formulas, or the equations of --balance and
+  // --reaction; "-" stands for standard input.
+  std::vector<std::string_view> formulas;
   // The table of atomic weights: --weights, else QUANTORA_WEIGHTS, else the built-in one.
   const chem::WeightsTable* weights = nullptr;
   SpectraRequest spectra;
   // Notes on what the options read (a term of an adduct that reads as its
   // writer may not have meant), each a message for standard error.
   std::vector<std::string> notes;
+  AmountsRequest amounts;
+  ReactionRequest reaction;
 };
 
 }  // namespace cli

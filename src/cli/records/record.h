@@ -38,9 +38,10 @@ struct Phrase {
 // One cell: missing, or the alternative that its column's type names. A
 // text is held (std::string) or viewed (std::string_view): a view's text is
 // the input's, the task's or a static table's, and lives until the task
-// makes its next record.
+// makes its next record. A whole number beyond a double's exact integers (a
+// coefficient) is an int64_t.
 using Value = std::variant<std::monostate, std::string, std::string_view, Real, Uncertain,
-                           std::int32_t, bool, Phrase>;
+                           std::int32_t, std::int64_t, bool, Phrase>;
 
 // The text of a value that holds or views one.
 inline std::optional<std::string_view> TextOf(const Value& value) {

@@ -12,7 +12,7 @@ namespace cli {
 enum class ValueType : std::int16_t {
   kText,       // text of the program's own
   kFormula,    // a formula or other outside text: escaped where it could drive a terminal
-  kCount,      // a count (Real): an integer in JSON where it is whole
+  kCount,      // a count (Real, or a whole int64_t): an integer in JSON where it is whole
   kReal,       // a number (Real)
   kUncertain,  // a value with its uncertainty (Uncertain)
   kCharge,     // a charge number (int32): "2-" for people, -2 for machines

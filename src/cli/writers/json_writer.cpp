@@ -126,6 +126,9 @@ class JsonWriter : public Writer {
     if (const auto* charge = std::get_if<std::int32_t>(&value)) {
       return Json(*charge);
     }
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      return Json(*whole);
+    }
     if (const auto* flag = std::get_if<bool>(&value)) {
       return Json(*flag);
     }
