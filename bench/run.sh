@@ -90,8 +90,9 @@ fi
 # periodictable's figure and the ratio is how many times faster quantora is.
 "$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
-# Balancing beside sympy's nullspace over the same equations; there the floor
-# column holds sympy's figure.
+# Balancing beside sympy's nullspace over the same equations, the engine and
+# then quantora --balance=- from standard input; there the floor column
+# holds sympy's figure.
 "$(dirname "$0")/balance_bench.sh" "$build_dir" >>"$rows"
 
 # A print through a private scheduler: in a child process beside the same

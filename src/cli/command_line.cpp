@@ -4,15 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "chem/nuclides.h"
 #include "cli/args/options.h"
 #include "cli/line_reader.h"
+#include "cli/locale_decimal.h"
 #include "cli/output_buffer.h"
 #include "cli/tasks/record_maker.h"
 #include "cli/writers/paper_lines.h"
@@ -22,19 +23,6 @@
 
 namespace cli {
 namespace {
-
-// The decimal separator of the user's LC_NUMERIC locale ('.' when the
-// locale's separator is not a single ASCII character), as the form learns it.
-char LocaleDecimalChar() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) {
-    return '.';
-  }
-  const char* point = conv->decimal_point;
-  const bool singleAscii =
-      point[0] != '\0' && point[1] == '\0' && static_cast<unsigned char>(point[0]) < 0x80;
-  return singleAscii ? point[0] : '.';
-}
 
 bool SkippedLine(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
@@ -58,6 +46,9 @@ class Evaluator {
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
+    for (const std::string& note : request.notes) {
+      Report(note);
+    }
     writer_->Begin();
     for (std::string_view input :
          request.task == Task::kFinder ? request.finder.queries : request.formulas) {
@@ -66,7 +57,7 @@ class Evaluator {
       } else {
         batch_->Add(input);
       }
-      if (out_.failed() || readError_ != 0) {
+      if (Stopped()) {
         break;
       }
     }
@@ -79,6 +70,9 @@ class Evaluator {
     if (readError_ != 0) {
       Report("read error: " + std::string(std::strerror(readError_)));
       return 1;
+    }
+    if (usageError_) {
+      return kUsageStatus;
     }
     return anyFailed_ ? 1 : 0;
   }
@@ -120,7 +114,7 @@ class Evaluator {
   void ReadStandardInput() {
     LineReader reader(STDIN_FILENO);
     std::string_view line;
-    while (!out_.failed() && reader.Next(line)) {
+    while (!Stopped() && reader.Next(line)) {
       if (!SkippedLine(line)) {
         batch_->Add(line);
       }
@@ -128,12 +122,27 @@ class Evaluator {
     readError_ = reader.error();
   }
 
+  // The output failed, reading failed or the options cannot go on: no
+  // further input is evaluated.
+  bool Stopped() const { return out_.failed() || readError_ != 0 || usageError_; }
+
   // Writes one record of the input `formula` (or the bytes rendered of it)
-  // and reports its faults.
+  // and reports its notes and faults.
   void Deliver(std::string_view formula, const Record& record, const std::string* rendered) {
+    if (usageError_) {
+      return;
+    }
+    if (record.usageError) {
+      usageError_ = true;
+      Report(text::Escaped(formula) + ": " + record.failure);
+      return;
+    }
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
     const bool delivered =
         rendered != nullptr ? writer_->WriteRendered(record, *rendered) : writer_->Write(record);
+    for (const std::string& note : record.notes) {
+      Report(text::Escaped(formula) + ": note: " + note);
+    }
     if (record.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": " + record.failure);
@@ -170,8 +179,17 @@ class Evaluator {
   std::unique_ptr<RecordBatch> batch_;
   std::unique_ptr<Writer> writer_;
   bool anyFailed_ = false;
+  bool usageError_ = false;
   int readError_ = 0;
 };
+
+// The program's version and the data its results are taken from.
+std::string VersionText(const Request& request) {
+  return "quantora " QUANTORA_VERSION "\nweights: " + std::string(request.weights->name) +
+         "\nabundances: " +
+         std::string(chem::AbundancesName(request.spectra.analysis.patternRequest.abundances)) +
+         "\n";
+}
 
 }  // namespace
 
@@ -183,10 +201,7 @@ int Answer(const ParsedArguments& parsed) {
     return kUsageStatus;
   }
   const std::string text =
-      parsed.action == Action::kVersion
-          ? "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
-                "\n"
-          : HelpText();
+      parsed.action == Action::kVersion ? VersionText(parsed.request) : HelpText();
   // A full disk or a closed pipe must not pass unnoticed: the write then
   // fails with EPIPE rather than ending the process.
   std::signal(SIGPIPE, SIG_IGN);

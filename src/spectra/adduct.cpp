@@ -397,6 +397,10 @@ bool ReadAdduct(std::string_view written, Adduct& adduct, AdductError& error) {
       error = TermError(parsed.error, term, written);
       return false;
     }
+    for (const chem::FormulaNote& note : parsed.notes) {
+      const std::int16_t column = ColumnInAdduct(written, term, note.column);
+      adduct.notes.push_back(note.Shifted(static_cast<std::int16_t>(column - note.column)));
+    }
     CompositionOf(parsed, adduct.terms.emplace_back());
   }
   return true;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/formula_error.h"
 #include "spectra/composition.h"
 
 namespace spectra {
@@ -59,6 +60,9 @@ std::span<const AdductAbbreviation> AdductAbbreviations();
 struct Adduct {
   AdductNotation notation;
   std::vector<Composition> terms;
+  // What the formula reader noted of the terms (a group key read as such),
+  // each with its column counted in the whole adduct.
+  std::vector<chem::FormulaNote> notes;
 };
 
 // The notation with each term read: an abbreviation of AdductAbbreviations()

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/args/finder_arguments.h"
-#include "parse_for_test.h"
+#include "parsing.h"
 
 namespace cli {
 namespace {
@@ -79,6 +79,8 @@ TEST(FinderArgumentsTest, OptionValuesReachTheRequest) {
   const ParsedArguments molarMass = Parse({"--ppm=3", "-m", "H2O"});
   EXPECT_EQ(molarMass.action, Action::kEvaluate) << molarMass.message;
   EXPECT_EQ(molarMass.request.task, Task::kMolarMass);
+  EXPECT_EQ(molarMass.request.spectra.analysis.tolerancePpm, 3.0);
+  EXPECT_EQ(Parse({"--find=195", "--ppm=0.5"}).request.spectra.analysis.tolerancePpm, 0.5);
 }
 
 TEST(FinderArgumentsTest, PeaksFromAFileOneALine) {
@@ -128,11 +130,11 @@ TEST(FinderArgumentsTest, UsageErrorsNameTheirFault) {
        "--elements: 'Tc' has no stable isotope, so no monoisotopic mass at column 3"},
       {{"--find=195", "--elements=C,H"},
        "--elements: expected an element and its counts (C0-20, [13C]0-3, N) at column 2"},
-      {{"--find=195", "--ppm=-1"}, "--ppm: '-1' is not a number of 0 or more"},
-      {{"--find=195", "--ppm=inf"}, "--ppm: 'inf' is not a number of 0 or more"},
-      {{"--find=195", "--ppm=2,5"}, "--ppm: '2,5' is not a number of 0 or more"},
-      {{"--find=195", "--ppm=\x1b[2J"}, "--ppm: '\\x1b[2J' is not a number of 0 or more"},
-      {{"--find=195", "--mda=500"}, "--mda: '500' is not a number of 0 or more and below 500"},
+      {{"--find=195", "--ppm=-1"}, "--ppm: '-1' is not a number from 0"},
+      {{"--find=195", "--ppm=inf"}, "--ppm: 'inf' is not a number from 0"},
+      {{"--find=195", "--ppm=2,5"}, "--ppm: '2,5' is not a number from 0"},
+      {{"--find=195", "--ppm=\x1b[2J"}, "--ppm: '\\x1b[2J' is not a number from 0"},
+      {{"--find=195", "--mda=500"}, "--mda: '500' is not a number from 0 below 500"},
       {{"--find=195", "--ppm=2", "--mda=1"}, "--ppm and --mda exclude each other"},
       {{"--find=195", "--rules=Golden"}, "--rules: 'Golden' is not one of golden, senior, none"},
       {{"--find=195", "--dbe=5-2"}, "--dbe: the minimum of '5-2' is above its maximum"},
@@ -166,6 +168,10 @@ TEST(FinderArgumentsTest, UsageErrorsNameTheirFault) {
        "--find cannot be combined with --pattern, --fine, --found, --ea or --report"},
       {{"--find=195", "--rules=none", "--dbe=0-4"},
        "--dbe cannot be combined with --rules=none, which keeps every DBE"},
+      {{"--mda=2", "--ion=[M+H]+", "--found=19.0178", "H2O"}, "--mda needs --find"},
+      {{"--find=195", "--balance=H2 + O2 -> H2O"}, "--find cannot be combined with --balance"},
+      {{"--find=195", "--amount=2mmol"}, "--find cannot be combined with --amount"},
+      {{"--find=195", "--have=Mg:1g"}, "--have needs --reaction"},
   };
   for (const UsageCase& c : kCases) {
     SCOPED_TRACE(c.message);

@@ -71,6 +71,14 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string CommandText(const std::vector<std::string>& arguments) {
+  std::string text = "quantora";
+  for (const std::string& argument : arguments) {
+    text += " '" + argument + "'";
+  }
+  return text;
+}
+
 RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOptions& options) {
   const TemporaryDirectory dir;
   const fs::path inputPath = options.inputPath.empty() ? dir.path() / "in" : options.inputPath;

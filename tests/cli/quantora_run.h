@@ -51,6 +51,9 @@ struct RunOptions {
 // Runs the quantora binary with `arguments` and waits for it.
 RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// The run as a shell would show it, for a test's trace: "quantora '-m' 'H2O'".
+std::string CommandText(const std::vector<std::string>& arguments);
+
 // A directory of its own under the system's temporary directory, removed with the object.
 class TemporaryDirectory {
  public:

@@ -100,13 +100,16 @@ bool SetTolerance(const OptionRow& row, std::string_view argument, spectra::MzTo
   if (!ReadNumber(argument, tolerance.value) || tolerance.value < 0.0 ||
       !(tolerance.value < below)) {
     message =
-        Spelled(row) + ": " + Quoted(argument) + " is not a number of 0 or more" +
+        Spelled(row) + ": " + Quoted(argument) + " is not a number from 0" +
         (std::isinf(below) ? ""
-                           : " and below " + text::Integer(static_cast<std::int64_t>(below)).str());
+                           : " below " + text::Integer(static_cast<std::int64_t>(below)).str());
     return false;
   }
   spectra.mzTolerance = tolerance;
   spectra.mzToleranceOption = name;
+  if (tolerance.unit == spectra::MzTolerance::Unit::kPpm) {
+    spectra.analysis.tolerancePpm = tolerance.value;
+  }
   return true;
 }
 
@@ -178,6 +181,7 @@ bool SetPpm(const OptionRow& row, std::string_view argument, Reading& reading,
 
 bool SetMda(const OptionRow& row, std::string_view argument, Reading& reading,
             std::string& message) {
+  FinderOf(row, reading);
   // The window is twice the tolerance wide, and the finder searches less
   // than kMaxWindowWidth (its edges are widened a little).
   return SetTolerance(row, argument, {0.0, spectra::MzTolerance::Unit::kMilliDalton},

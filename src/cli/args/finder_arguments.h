@@ -9,8 +9,8 @@
 namespace cli {
 
 // The setters of the formula finder's options. --find chooses the task;
-// --ppm and --mda set the window that the HRMS check reads too; the others
-// are the finder's alone, and need --find.
+// --ppm sets the window that the HRMS check reads too; the others (--mda
+// among them) are the finder's alone, and need --find.
 bool SetFind(const OptionRow& row, std::string_view argument, Reading& reading,
              std::string& message);
 bool SetElements(const OptionRow& row, std::string_view argument, Reading& reading,

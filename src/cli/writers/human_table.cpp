@@ -68,8 +68,8 @@ class AlignedTable {
     out.Write("\n");
   }
 
-  // Cells before the decimal character of a number cell (before "(" or the
-  // end without one); 0 for a text cell.
+  // Cells before the decimal character of a number cell (before "(", the
+  // blank before its unit, or the end without them); 0 for a text cell.
   std::size_t Before(const std::vector<std::string>& row, std::size_t c) const {
     const std::string& cell = row[c];
     if (!numeric_[c] || cell.empty() || !std::isdigit(static_cast<unsigned char>(cell.front()))) {
@@ -77,7 +77,8 @@ class AlignedTable {
         return 0;
       }
     }
-    const std::size_t end = std::min(cell.find(decimalChar_), cell.find('('));
+    const char ends[] = {decimalChar_, '(', ' ', '\0'};
+    const std::size_t end = cell.find_first_of(ends);
     return text::DisplayWidth(std::string_view(cell).substr(0, end));
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/writers/writer.h"
 #include "text/number_text.h"
@@ -88,6 +89,8 @@ class JsonWriter : public Writer {
         entry[std::string(field.name)] = Nested(schema, column, record);
       } else if (column.type == ValueType::kError && !failure.empty()) {
         entry[std::string(field.name)] = failure;
+      } else if (column.type == ValueType::kNotes) {
+        entry[std::string(field.name)] = record.notes;
       } else if (const auto* uncertain = std::get_if<Uncertain>(&value)) {
         AddUncertain(field, *uncertain, entry);
       } else {
@@ -130,6 +133,9 @@ class JsonWriter : public Writer {
     }
     if (const auto* charge = std::get_if<std::int32_t>(&value)) {
       return Json(*charge);
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      return Json(*whole);
     }
     if (const auto* flag = std::get_if<bool>(&value)) {
       return Json(*flag);

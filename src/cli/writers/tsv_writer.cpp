@@ -138,6 +138,8 @@ class TsvWriter : public Writer {
       }
     } else if (const auto* charge = std::get_if<std::int32_t>(&value)) {
       lead_ += text::Integer(*charge).view();
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      lead_ += text::Integer(*whole).view();
     } else if (const auto* flag = std::get_if<bool>(&value)) {
       lead_ += *flag ? "true" : "false";
     }

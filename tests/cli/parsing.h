@@ -8,17 +8,17 @@
 
 namespace cli {
 
-// ParseArguments of "quantora" and `arguments`, as a shell would pass them.
+// ParseArguments on "quantora" and `arguments`. The request views the
+// arguments, which are kept for the rest of the test program.
 inline ParsedArguments Parse(std::vector<std::string> arguments, bool stdinIsTerminal = false) {
   arguments.insert(arguments.begin(), "quantora");
+  static std::vector<std::vector<std::string>> kept;
+  kept.push_back(std::move(arguments));
   std::vector<char*> argv;
-  for (std::string& argument : arguments) {
+  for (std::string& argument : kept.back()) {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
-  // The request views the arguments: they are kept for the test's lifetime.
-  static std::vector<std::vector<std::string>> kept;
-  kept.push_back(std::move(arguments));
   return ParseArguments(static_cast<int>(argv.size() - 1), argv.data(), stdinIsTerminal);
 }
 
