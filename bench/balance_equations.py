@@ -5,8 +5,9 @@ reactants with chosen coefficients, products cut from the atoms and charge
 they hold, the last product all that is left, so that each balances; only
 those with exactly one balance (a null space of dimension 1, checked here
 with exact fractions) are kept. About a fifth are ionic, some with
-electrons. Formulas are element symbols with counts and a "^2-" charge, so
-that the reference script reads them too.
+electrons; no positive charge exceeds the electrons of its species' atoms,
+which the formula reader refuses. Formulas are element symbols with counts
+and a "^2-" charge, so that the reference script reads them too.
 With --species K every equation has K species over enough elements to
 leave one balance (K up to 20).
   balance_equations.py [--species K] N [SEED]"""
@@ -17,6 +18,9 @@ from math import gcd
 
 COMMON = ["C", "H", "N", "O", "S", "Cl", "Na", "K", "Fe", "Cu", "Mn", "P", "Ca", "Br"]
 WIDE = COMMON + ["F", "I", "Li", "Mg", "Zn", "Al"]
+ATOMIC_NUMBER = {"C": 6, "H": 1, "N": 7, "O": 8, "S": 16, "Cl": 17, "Na": 11, "K": 19, "Fe": 26,
+                 "Cu": 29, "Mn": 25, "P": 15, "Ca": 20, "Br": 35, "F": 9, "I": 53, "Li": 3,
+                 "Mg": 12, "Zn": 30, "Al": 13}
 
 
 def text(composition, charge):
@@ -63,6 +67,12 @@ def one_balance(equation):
     rows = [[sign * composition.get(s, 0) for composition, _, sign in equation] for s in symbols]
     rows.append([sign * charge for _, charge, sign in equation])
     return len(equation) - rank(rows) == 1
+
+
+def keeps_its_electrons(equation):
+    """No species, the electron aside, loses more electrons than its atoms have."""
+    return all(charge <= sum(ATOMIC_NUMBER[s] * n for s, n in composition.items())
+               for composition, charge, _ in equation if composition)
 
 
 def make(rng, size):
@@ -125,7 +135,7 @@ def main():
     written = 0
     while written < count:
         equation = make(rng, size)
-        if equation is None or not one_balance(equation):
+        if equation is None or not keeps_its_electrons(equation) or not one_balance(equation):
             continue
         written_line = line(equation)
         if written_line is None:

@@ -46,23 +46,8 @@ PY
 # /bin/true: both in each of STARTUP_ROUNDS (default 5) hyperfine runs of
 # CLI_RUNS, so that a drift of the machine falls on both alike; the medians
 # of all their runs are compared.
-rounds=${STARTUP_ROUNDS:-5}
-for round in $(seq 1 "$rounds"); do
-  hyperfine -N --style none --warmup 10 --runs "$runs" --export-json "$work/start$round.json" \
-    "$quantora -m C8H10N4O2" /bin/true >/dev/null
-done
-"$python" - "$work" "$rounds" <<'PY'
-import json, statistics, sys
-work, rounds = sys.argv[1], int(sys.argv[2])
-times = [[], []]
-for round in range(1, rounds + 1):
-    for k, result in enumerate(json.load(open("%s/start%d.json" % (work, round)))["results"]):
-        times[k] += result["times"]
-quantora, floor = (statistics.median(t) for t in times)
-ratio = quantora / floor
-print("-m C8H10N4O2 beside /bin/true\t%.2f ms\t%.2f ms\t%.2f x\t<= 4.0 x\t%s"
-      % (quantora * 1e3, floor * 1e3, ratio, "met" if ratio <= 4.0 else "MISSED"))
-PY
+"$here/beside.sh" "-m C8H10N4O2 beside /bin/true" 4.0 "${STARTUP_ROUNDS:-5}" "$runs" \
+  "$quantora -m C8H10N4O2" /bin/true
 
 # A batch through standard input, per formula: the median of 5 runs of the
 # whole process (start-up included) against periodictable's loop over the

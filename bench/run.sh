@@ -90,8 +90,9 @@ fi
 # periodictable's figure and the ratio is how many times faster quantora is.
 "$(dirname "$0")/cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
-# Balancing beside sympy's nullspace over the same equations; there the floor
-# column holds sympy's figure.
+# Balancing beside sympy's nullspace over the same equations, the engine and
+# then quantora --balance=- from standard input; there the floor column
+# holds sympy's figure.
 "$(dirname "$0")/balance_bench.sh" "$build_dir" >>"$rows"
 
 # A print through a private scheduler: in a child process beside the same
@@ -103,6 +104,17 @@ fi
 # the BSA pattern and the m/z batch; there the floor column holds the other
 # tool's figure (for the m/z batch, --tsv alone).
 "$(dirname "$0")/spectra_bench.sh" "$build_dir/src/quantora" >>"$rows"
+
+# The formula finder beside npm's mf-finder and the mass decomposer of
+# OpenMS, per query in their own processes; there the floor column holds the
+# other tool's figure.
+"$(dirname "$0")/finder_bench.sh" "$build_dir" >>"$rows"
+
+# The finder's command line: one query as its own process beside -m H2O, and
+# a batch from standard input at 1, 2, 4 and 8 threads with its peak memory;
+# there the floor column holds -m H2O, the batch on one thread, or the
+# memory of the batch's first tenth.
+"$(dirname "$0")/finder_cli_bench.sh" "$build_dir/src/quantora" >>"$rows"
 
 # The two start-up goals head the table, side by side: the form's first frame
 # beside the bare ncurses frame, and one command-line run beside /bin/true.

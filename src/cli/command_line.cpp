@@ -4,15 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "chem/nuclides.h"
 #include "cli/args/options.h"
 #include "cli/line_reader.h"
+#include "cli/locale_decimal.h"
 #include "cli/output_buffer.h"
 #include "cli/tasks/record_maker.h"
 #include "cli/writers/paper_lines.h"
@@ -22,19 +23,6 @@
 
 namespace cli {
 namespace {
-
-// The decimal separator of the user's LC_NUMERIC locale ('.' when the
-// locale's separator is not a single ASCII character), as the form learns it.
-char LocaleDecimalChar() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) {
-    return '.';
-  }
-  const char* point = conv->decimal_point;
-  const bool singleAscii =
-      point[0] != '\0' && point[1] == '\0' && static_cast<unsigned char>(point[0]) < 0x80;
-  return singleAscii ? point[0] : '.';
-}
 
 bool SkippedLine(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
@@ -47,21 +35,33 @@ class Evaluator {
       : out_(STDOUT_FILENO),
         stdoutPrinter_(out_),
         keepOrder_(isatty(STDOUT_FILENO) == 1),
-        maker_(MakeRecordMaker(request)),
+        encoding_(request.encoding),
+        decimalChar_(LocaleDecimalChar()),
+        batch_(MakeRecordBatch(
+            request,
+            [this](std::string_view input, const Record& record, const std::string* rendered) {
+              Deliver(input, record, rendered);
+            },
+            [this](OutputBuffer& out) { return MakeTableWriter(out); })),
         writer_(MakeWriterOf(request)) {}
 
   int Run(const Request& request) {
+    for (const std::string& note : request.notes) {
+      Report(note);
+    }
     writer_->Begin();
-    for (std::string_view formula : request.formulas) {
-      if (formula == "-") {
+    for (std::string_view input :
+         request.task == Task::kFinder ? request.finder.queries : request.formulas) {
+      if (input == "-") {
         ReadStandardInput();
       } else {
-        Evaluate(formula);
+        batch_->Add(input);
       }
-      if (out_.failed() || readError_ != 0) {
+      if (Stopped()) {
         break;
       }
     }
+    batch_->Finish();
     writer_->End();
     if (!out_.Flush()) {
       Report("write error: " + std::string(std::strerror(out_.error())));
@@ -71,23 +71,37 @@ class Evaluator {
       Report("read error: " + std::string(std::strerror(readError_)));
       return 1;
     }
+    if (usageError_) {
+      return kUsageStatus;
+    }
     return anyFailed_ ? 1 : 0;
   }
 
  private:
-  std::unique_ptr<Writer> MakeWriterOf(const Request& request) {
-    const char decimalChar = LocaleDecimalChar();
-    switch (request.encoding) {
+  // People's tables, TSV or JSON over `out`, of the batch's schema; null
+  // for another encoding. Called from the batch's threads too: it reads only.
+  std::unique_ptr<Writer> MakeTableWriter(OutputBuffer& out) const {
+    switch (encoding_) {
       case Encoding::kHuman:
-        return MakeHumanWriter(out_, maker_->schema(), decimalChar, keepOrder_);
+        return MakeHumanWriter(out, batch_->schema(), decimalChar_, keepOrder_);
       case Encoding::kTsv:
-        return MakeTsvWriter(out_, maker_->schema());
+        return MakeTsvWriter(out, batch_->schema());
       case Encoding::kJson:
-        return MakeJsonWriter(out_, maker_->schema());
+        return MakeJsonWriter(out, batch_->schema());
       case Encoding::kPaperLines:
-        return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
       case Encoding::kListing:
         break;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<Writer> MakeWriterOf(const Request& request) {
+    const char decimalChar = decimalChar_;
+    if (std::unique_ptr<Writer> table = MakeTableWriter(out_)) {
+      return table;
+    }
+    if (request.encoding == Encoding::kPaperLines) {
+      return MakePaperLinesWriter(out_, decimalChar, request.spectra.ionisation);
     }
     if (request.destination == Destination::kPrinter) {
       cupsPrinter_ = std::make_unique<printer::ProcessPrinter>();
@@ -100,18 +114,35 @@ class Evaluator {
   void ReadStandardInput() {
     LineReader reader(STDIN_FILENO);
     std::string_view line;
-    while (!out_.failed() && reader.Next(line)) {
+    while (!Stopped() && reader.Next(line)) {
       if (!SkippedLine(line)) {
-        Evaluate(line);
+        batch_->Add(line);
       }
     }
     readError_ = reader.error();
   }
 
-  void Evaluate(std::string_view formula) {
-    const Record& record = maker_->Make(formula);
+  // The output failed, reading failed or the options cannot go on: no
+  // further input is evaluated.
+  bool Stopped() const { return out_.failed() || readError_ != 0 || usageError_; }
+
+  // Writes one record of the input `formula` (or the bytes rendered of it)
+  // and reports its notes and faults.
+  void Deliver(std::string_view formula, const Record& record, const std::string* rendered) {
+    if (usageError_) {
+      return;
+    }
+    if (record.usageError) {
+      usageError_ = true;
+      Report(text::Escaped(formula) + ": " + record.failure);
+      return;
+    }
     const bool printingStopped = cupsPrinter_ && cupsPrinter_->Stopped();
-    const bool delivered = writer_->Write(record);
+    const bool delivered =
+        rendered != nullptr ? writer_->WriteRendered(record, *rendered) : writer_->Write(record);
+    for (const std::string& note : record.notes) {
+      Report(text::Escaped(formula) + ": note: " + note);
+    }
     if (record.failed()) {
       anyFailed_ = true;
       Report(text::Escaped(formula) + ": " + record.failure);
@@ -142,12 +173,23 @@ class Evaluator {
   OutputBuffer out_;
   BufferPrinter stdoutPrinter_;
   bool keepOrder_;
+  Encoding encoding_;
+  char decimalChar_;
   std::unique_ptr<printer::ProcessPrinter> cupsPrinter_;
-  std::unique_ptr<RecordMaker> maker_;
+  std::unique_ptr<RecordBatch> batch_;
   std::unique_ptr<Writer> writer_;
   bool anyFailed_ = false;
+  bool usageError_ = false;
   int readError_ = 0;
 };
+
+// The program's version and the data its results are taken from.
+std::string VersionText(const Request& request) {
+  return "quantora " QUANTORA_VERSION "\nweights: " + std::string(request.weights->name) +
+         "\nabundances: " +
+         std::string(chem::AbundancesName(request.spectra.analysis.patternRequest.abundances)) +
+         "\n";
+}
 
 }  // namespace
 
@@ -159,10 +201,7 @@ int Answer(const ParsedArguments& parsed) {
     return kUsageStatus;
   }
   const std::string text =
-      parsed.action == Action::kVersion
-          ? "quantora " QUANTORA_VERSION "\nweights: " + std::string(parsed.request.weights->name) +
-                "\n"
-          : HelpText();
+      parsed.action == Action::kVersion ? VersionText(parsed.request) : HelpText();
   // A full disk or a closed pipe must not pass unnoticed: the write then
   // fails with EPIPE rather than ending the process.
   std::signal(SIGPIPE, SIG_IGN);

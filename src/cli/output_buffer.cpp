@@ -10,7 +10,13 @@ namespace cli {
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
 
+OutputBuffer::OutputBuffer(std::string& text) : text_(&text) {}
+
 void OutputBuffer::Write(std::string_view bytes) {
+  if (text_ != nullptr) {
+    text_->append(bytes);
+    return;
+  }
   if (failed()) {
     return;
   }

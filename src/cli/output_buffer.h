@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "printer/printer.h"
@@ -17,6 +18,9 @@ class OutputBuffer {
   static constexpr std::size_t kCapacity = 64 * 1024;
 
   explicit OutputBuffer(int fd);
+  // Bytes appended to `text` as they come instead, for a record rendered
+  // apart from the output it will join; such a buffer never fails.
+  explicit OutputBuffer(std::string& text);
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -29,7 +33,8 @@ class OutputBuffer {
  private:
   void WriteAll(const char* bytes, std::size_t size);
 
-  int fd_;
+  int fd_ = -1;
+  std::string* text_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   int error_ = 0;

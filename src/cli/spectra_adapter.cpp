@@ -6,11 +6,16 @@
 
 namespace cli {
 
-bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error) {
+bool ReadAdduct(std::string_view written, spectra::Adduct& adduct, std::string& error,
+                std::vector<std::string>& notes) {
+  const std::string named = "adduct '" + text::Escaped(written) + "': ";
   spectra::AdductError failure;
   if (!spectra::ReadAdduct(written, adduct, failure)) {
-    error = "adduct '" + text::Escaped(written) + "': " + failure.message;
+    error = named + failure.message;
     return false;
+  }
+  for (const chem::FormulaNote& note : adduct.notes) {
+    notes.push_back(named + PlacedFormulaNoteText(note));
   }
   return true;
 }

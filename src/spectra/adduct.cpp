@@ -41,19 +41,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// A quoted character for a message, escaped when it is not printable ASCII.
-std::string Quoted(std::string_view text, std::size_t at) {
-  if (at >= text.size()) {
-    return "the end";
-  }
-  const auto c = static_cast<unsigned char>(text[at]);
-  if (c >= 0x20 && c < 0x7F) {
-    return std::string("\"") + static_cast<char>(c) + "\"";
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("byte \\x") + kHex[c >> 4] + kHex[c & 0xF];
-}
-
 class NotationReader {
  public:
   NotationReader(std::string_view text, AdductNotation& notation, AdductError& error)
@@ -116,7 +103,7 @@ class NotationReader {
       ++at_;
       return true;
     }
-    return Fail(what + ", not " + Quoted(text_, at_), at_);
+    return Fail(what + ", not " + QuotedCharacter(text_, at_), at_);
   }
 
   // M+• and its spellings stand for [M]+•; anything else unbracketed is refused
@@ -202,7 +189,7 @@ class NotationReader {
       const bool blank = IsBlank(text_[at_]);
       // A blank inside a character's bytes would join them when left out.
       if (afterBlank && (static_cast<unsigned char>(text_[at_]) & 0xC0) == 0x80) {
-        return Fail("unexpected " + Quoted(text_, at_), at_);
+        return Fail("unexpected " + QuotedCharacter(text_, at_), at_);
       }
       if (!blank) {
         term.formula += text_[at_];
@@ -211,7 +198,7 @@ class NotationReader {
       ++at_;
     }
     if (term.formula.empty()) {
-      return Fail("expected a formula after " + Quoted(text_, signAt), start);
+      return Fail("expected a formula after " + QuotedCharacter(text_, signAt), start);
     }
     term.column = CharacterColumn(text_, start);
     notation_.terms.push_back(std::move(term));
@@ -233,8 +220,9 @@ class NotationReader {
     std::size_t length = 0;
     const int sign = SignAt(&length);
     if (sign == 0) {
-      return Fail("expected the charge after \"]\" (+, -, 2+, ...), not " + Quoted(text_, at_),
-                  at_);
+      return Fail(
+          "expected the charge after \"]\" (+, -, 2+, ...), not " + QuotedCharacter(text_, at_),
+          at_);
     }
     at_ += length;
     if (at_ == start + length) {
@@ -255,7 +243,7 @@ class NotationReader {
       return Fail("expected a radical's mark", at_);
     }
     if (at_ != text_.size()) {
-      return Fail("unexpected " + Quoted(text_, at_) + " after the charge", at_);
+      return Fail("unexpected " + QuotedCharacter(text_, at_) + " after the charge", at_);
     }
     return true;
   }
@@ -345,6 +333,18 @@ AtomTally TallyOf(const Composition& composition) {
 
 }  // namespace
 
+std::string QuotedCharacter(std::string_view text, std::size_t at) {
+  if (at >= text.size()) {
+    return "the end";
+  }
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c >= 0x20 && c < 0x7F) {
+    return std::string("\"") + static_cast<char>(c) + "\"";
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  return std::string("byte \\x") + kHex[c >> 4] + kHex[c & 0xF];
+}
+
 std::int16_t CharacterColumn(std::string_view text, std::size_t offset) {
   std::int64_t column = 1 + static_cast<std::int64_t>(text::DisplayWidth(text.substr(0, offset)));
   if (offset > text.size()) {
@@ -396,6 +396,10 @@ bool ReadAdduct(std::string_view written, Adduct& adduct, AdductError& error) {
     if (!parsed.ok()) {
       error = TermError(parsed.error, term, written);
       return false;
+    }
+    for (const chem::FormulaNote& note : parsed.notes) {
+      const std::int16_t column = ColumnInAdduct(written, term, note.column);
+      adduct.notes.push_back(note.Shifted(static_cast<std::int16_t>(column - note.column)));
     }
     CompositionOf(parsed, adduct.terms.emplace_back());
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/formula_error.h"
 #include "spectra/composition.h"
 
 namespace spectra {
@@ -59,6 +60,9 @@ std::span<const AdductAbbreviation> AdductAbbreviations();
 struct Adduct {
   AdductNotation notation;
   std::vector<Composition> terms;
+  // What the formula reader noted of the terms (a group key read as such),
+  // each with its column counted in the whole adduct.
+  std::vector<chem::FormulaNote> notes;
 };
 
 // The notation with each term read: an abbreviation of AdductAbbreviations()
@@ -98,5 +102,9 @@ bool ApplyAdduct(const Composition& molecule, const Adduct& adduct, Composition&
 
 // The column in characters (1-based) of byte `offset` of UTF-8 `text`.
 std::int16_t CharacterColumn(std::string_view text, std::size_t offset);
+
+// The character of `text` at byte `at` quoted for a message ("\"x\""), a byte
+// that is not printable ASCII as "byte \xNN", and "the end" past the text.
+std::string QuotedCharacter(std::string_view text, std::size_t at);
 
 }  // namespace spectra

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "spectra/analysis.h"
 
-#include <algorithm>
-
 #include "spectra/isotope_data.h"
 
 namespace spectra {
@@ -20,11 +18,20 @@ void SetOwnCharge(std::int32_t charge, AdductNotation& notation) {
   notation.text += charge < 0 ? '-' : '+';
 }
 
-// One atom of a constituent as a formula writes it: "O", "D", "[13C]".
-std::string Spelled(const Constituent& constituent) {
-  Composition one;
-  one.Add(constituent.symbol, constituent.massNumber, 1.0);
-  return HillFormula(one);
+AnalysisErrorKind KindOf(IonFailure failure) {
+  switch (failure) {
+    case IonFailure::kTakesAwayTooMuch:
+      return AnalysisErrorKind::kTakesAwayTooMuch;
+    case IonFailure::kNoAtoms:
+      return AnalysisErrorKind::kLeavesNoAtoms;
+    case IonFailure::kDecimalCount:
+      return AnalysisErrorKind::kDecimalCount;
+    case IonFailure::kTooFewElectrons:
+      return AnalysisErrorKind::kTooFewElectrons;
+    case IonFailure::kNone:
+      break;
+  }
+  return AnalysisErrorKind::kRefused;
 }
 
 // The first constituent without a mass: a natural element without a stable
@@ -33,11 +40,8 @@ bool HasIsotopeData(const Composition& composition, AnalysisError& error) {
   for (const Constituent& constituent : composition.constituents) {
     std::string unused;
     if (RepresentativeNuclide(constituent.symbol, constituent.massNumber, unused) == nullptr) {
-      error = {AnalysisErrorKind::kNoIsotopeData,
-               std::string(constituent.symbol),
-               constituent.massNumber,
-               {},
-               {}};
+      error = {AnalysisErrorKind::kNoIsotopeData, std::string(constituent.symbol),
+               constituent.massNumber, {}, {}, 0.0};
       return false;
     }
   }
@@ -45,7 +49,7 @@ bool HasIsotopeData(const Composition& composition, AnalysisError& error) {
 }
 
 bool Refused(const std::string& reason, AnalysisError& error) {
-  error = {AnalysisErrorKind::kRefused, {}, 0, {}, reason};
+  error = {AnalysisErrorKind::kRefused, {}, 0, {}, reason, 0.0};
   return false;
 }
 
@@ -79,7 +83,9 @@ bool Analyser::AnalyseIons(const Composition& molecule, FormulaAnalysis& analysi
   }
   if (molecule.charge != 0) {
     SetOwnCharge(molecule.charge, analysis.ownCharge);
-    return AddIon(analysis.ownCharge, molecule, analysis, error);
+    ownCharge_.notation = analysis.ownCharge;
+    return ApplyTo(molecule, ownCharge_, error) &&
+           AddIon(analysis.ownCharge, ion_, analysis, error);
   }
   for (const Adduct& adduct : request_.ions) {
     if (!ApplyTo(molecule, adduct, error) || !AddIon(adduct.notation, ion_, analysis, error)) {
@@ -89,21 +95,13 @@ bool Analyser::AnalyseIons(const Composition& molecule, FormulaAnalysis& analysi
   return true;
 }
 
-// The adduct's ion of `molecule` into ion_. ApplyAdduct builds the whole ion
-// before it checks it, so that a refused ion shows what it lacks.
+// The adduct's ion of `molecule` into ion_.
 bool Analyser::ApplyTo(const Composition& molecule, const Adduct& adduct, AnalysisError& error) {
-  std::string reason;
-  if (ApplyAdduct(molecule, adduct, ion_, reason)) {
+  IonError failure;
+  if (ApplyAdduct(molecule, adduct, ion_, failure)) {
     return true;
   }
-  const auto lacking =
-      std::find_if(ion_.constituents.begin(), ion_.constituents.end(),
-                   [](const Constituent& constituent) { return constituent.count < 0.0; });
-  if (lacking != ion_.constituents.end()) {
-    error = {AnalysisErrorKind::kTakesAwayTooMuch, Spelled(*lacking), 0, adduct.notation.text, {}};
-  } else {
-    error = {AnalysisErrorKind::kLeavesNoAtoms, {}, 0, adduct.notation.text, {}};
-  }
+  error = {KindOf(failure.kind), failure.atom, 0, adduct.notation.text, {}, failure.electrons};
   return false;
 }
 
@@ -122,9 +120,11 @@ bool Analyser::AddIon(const AdductNotation& notation, const Composition& ion,
   added.charge = ion.charge;
   added.mz = MassToChargeOf(mass, ion.charge);
   if (request_.foundMz) {
+    const MzError compared = CompareMz(added.mz.mz, *request_.foundMz, request_.tolerancePpm);
     added.found = request_.foundMz;
-    added.errorMilliDalton = (*request_.foundMz - added.mz.mz) * 1e3;
-    added.errorPpm = (*request_.foundMz - added.mz.mz) / added.mz.mz * 1e6;
+    added.errorMilliDalton = compared.milliDalton;
+    added.errorPpm = compared.ppm;
+    added.withinTolerance = compared.withinTolerance;
   }
   return true;
 }
@@ -166,7 +166,7 @@ bool Analyser::AnalyseElements(const Composition& molecule, FormulaAnalysis& ana
   }
   for (const FoundPercent& found : request_.foundPercents) {
     if (molecule.ElementCount(found.symbol) <= 0.0) {
-      error = {AnalysisErrorKind::kFoundElementLacking, found.symbol, 0, {}, {}};
+      error = {AnalysisErrorKind::kFoundElementLacking, found.symbol, 0, {}, {}, 0.0};
       return false;
     }
   }

@@ -20,6 +20,7 @@ namespace spectra {
 struct AnalysisRequest {
   std::vector<Adduct> ions;       // in the order given
   std::optional<double> foundMz;  // the measured m/z of the one ion
+  double tolerancePpm = kDefaultTolerancePpm;  // how far it may lie from the calculated m/z
   bool pattern = false;           // of the first ion, or of the molecule without one
   PatternRequest patternRequest;
   bool elements = false;  // the elemental analysis
@@ -33,6 +34,8 @@ enum class AnalysisErrorKind : std::int16_t {
   kNoIsotopeData,        // `symbol`: no stable isotope (massNumber 0), or no such nuclide
   kTakesAwayTooMuch,     // `adduct` takes away more `symbol` than the formula has
   kLeavesNoAtoms,        // `adduct` takes away every atom
+  kDecimalCount,         // `adduct` of a molecule with a decimal count: no such ion exists
+  kTooFewElectrons,      // the charge of `adduct` is more than the ion's atoms' `electrons`
   kFoundElementLacking,  // a found percentage names `symbol`, which the formula lacks
   kRefused,              // the computation's own `reason` (a pattern too large, a decimal count)
 };
@@ -43,6 +46,7 @@ struct AnalysisError {
   std::int16_t massNumber = 0;
   std::string adduct;  // the adduct as written
   std::string reason;
+  double electrons = 0.0;
 };
 
 // One ion of a molecule: of an adduct, or the molecule with its own charge.
@@ -54,6 +58,7 @@ struct IonAnalysis {
   std::optional<double> found;
   double errorMilliDalton = 0.0;
   double errorPpm = 0.0;
+  bool withinTolerance = true;  // the found m/z, by CompareMz with the request's tolerance
 };
 
 // The analysis of one molecule. Its ions point into it (ownCharge) or into
@@ -99,6 +104,7 @@ class Analyser {
 
   AnalysisRequest request_;
   const chem::WeightsTable& weights_;
+  Adduct ownCharge_;  // a charged molecule's own ion as an adduct of no terms
   Composition ion_;  // kept between molecules, so that a batch reuses its storage
 };
 

@@ -2,11 +2,11 @@
 #include "spectra/exact_mass.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "spectra/isotope_data.h"
+#include "text/number_text.h"
 
 namespace spectra {
 namespace {
@@ -52,10 +52,8 @@ double ElectronCount(const Composition& composition) {
 }
 
 std::string TooManyChargesText(std::int32_t charge, double electrons) {
-  char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, electrons);
   return "a charge of " + std::to_string(charge) + "+ is more than the " +
-         std::string(buffer, written.ptr) + (electrons == 1.0 ? " electron" : " electrons") +
+         text::Shortest(electrons).str() + (electrons == 1.0 ? " electron" : " electrons") +
          " of its atoms";
 }
 
@@ -92,6 +90,9 @@ ExactMass MonoisotopicMass(const Composition& composition) {
     result.error = TooManyChargesText(composition.charge, held);
     return result;
   }
+  // Counts are whole millionths and mass numbers whole, so the nominal mass
+  // is a whole number of millionths: the sum's rounding is taken off.
+  result.nominal = std::round(result.nominal * 1e6) / 1e6;
   const double electrons = composition.charge;
   result.mass -= electrons * chem::kElectronMass;
   double variance = std::pow(electrons * chem::kElectronMassUncertainty, 2);

@@ -2,6 +2,7 @@
 #include "spectra/report_lines.h"
 
 #include <algorithm>
+#include <span>
 
 #include "chem/formula.h"
 #include "chem/formula_tokens.h"
@@ -58,6 +59,38 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// A part of a formula as a paper writes it: as typed where it is made of
+// element symbols; with a group or residue among them ("PhCOOH", "Pd(OAc)2")
+// its molecular formula in Hill order after its coefficient ("C7H6O2",
+// "C4H6O4Pd"), since a paper never names the abbreviations. `tokens` are the
+// part's, `at` its offset in the whole text; `plain`: the formula has neither
+// charge nor state, which belong to the whole and are then kept as typed.
+std::string PartAsWritten(std::string_view part, std::span<const chem::FormulaToken> tokens,
+                          std::size_t at, bool plain) {
+  const auto abbreviated = [](const chem::FormulaToken& token) {
+    return token.kind == chem::TokenKind::kSymbol && !chem::IsElement(token);
+  };
+  if (!plain || std::none_of(tokens.begin(), tokens.end(), abbreviated)) {
+    return std::string(part);
+  }
+  // The coefficient: the digits (and a decimal point among them) before the
+  // first symbol or bracket.
+  std::size_t body = 0;
+  for (const chem::FormulaToken& token : tokens) {
+    if (token.kind != chem::TokenKind::kNumber && token.kind != chem::TokenKind::kPoint) {
+      body = static_cast<std::size_t>(token.offset) - at;
+      break;
+    }
+  }
+  const chem::ParsedFormula reading = chem::ParseFormula(part.substr(body));
+  if (!reading.ok()) {
+    return std::string(part);
+  }
+  Composition molecule;
+  CompositionOf(reading, molecule);
+  return std::string(part.substr(0, body)) + HillFormula(molecule);
+}
+
 bool Listed(const ElementPercent& element, bool byFound, bool anyUsual) {
   if (byFound) {
     return element.found.has_value();
@@ -82,13 +115,15 @@ std::string WrittenFormula(std::string_view typed) {
   if (!reading.ok() || !chem::ScanFormula(typed, tokens, error)) {
     return std::string(typed);
   }
+  const bool plain = reading.charge == 0 && reading.state.empty();
   std::string written;
   std::size_t copied = 0;
-  for (const chem::FormulaToken& token : tokens) {
-    if (!Joins(typed, token, reading)) {
+  std::size_t partToken = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!Joins(typed, tokens[i], reading)) {
       continue;
     }
-    auto start = static_cast<std::size_t>(token.offset);
+    auto start = static_cast<std::size_t>(tokens[i].offset);
     std::size_t end = start + JointLength(typed, start);
     while (start > copied && IsBlank(typed[start - 1])) {
       --start;
@@ -96,11 +131,14 @@ std::string WrittenFormula(std::string_view typed) {
     while (end < typed.size() && IsBlank(typed[end])) {
       ++end;
     }
-    written += typed.substr(copied, start - copied);
+    written += PartAsWritten(typed.substr(copied, start - copied),
+                             std::span(tokens).subspan(partToken, i - partToken), copied, plain);
     written += kMiddleDot;
     copied = end;
+    partToken = i + 1;
   }
-  written += typed.substr(copied);
+  written +=
+      PartAsWritten(typed.substr(copied), std::span(tokens).subspan(partToken), copied, plain);
   return written;
 }
 

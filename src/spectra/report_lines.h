@@ -15,7 +15,9 @@ namespace spectra {
 // The formula as the user gave it for a line of a paper: its joints, of
 // whichever spelling (".", "*", " . ", "•"), written "·", the blanks at its
 // ends dropped: "C10H13NO2.0.5H2O" gives "C10H13NO2·0.5H2O". A point is a
-// joint where the formula reads the same with "·" in its place.
+// joint where the formula reads the same with "·" in its place. A part with
+// a group or residue in it is written as its molecular formula in Hill
+// order, after its coefficient: "PhCOOH.HCl" gives "C7H6O2·HCl".
 std::string WrittenFormula(std::string_view typed);
 
 // "Anal. Calcd for C10H13NO2·0.5H2O: C, 63.81; H, 7.50; N, 7.44." and, when

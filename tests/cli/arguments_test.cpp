@@ -10,22 +10,10 @@
 #include <vector>
 
 #include "cli/args/parse.h"
+#include "parsing.h"
 
 namespace cli {
 namespace {
-
-ParsedArguments Parse(std::vector<std::string> arguments, bool stdinIsTerminal = false) {
-  arguments.insert(arguments.begin(), "quantora");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  // The formulas view the arguments: kept for the parse's lifetime.
-  static std::vector<std::vector<std::string>> kept;
-  kept.push_back(std::move(arguments));
-  return ParseArguments(static_cast<int>(argv.size() - 1), argv.data(), stdinIsTerminal);
-}
 
 struct RequestCase {
   std::vector<std::string> arguments;
@@ -63,7 +51,8 @@ TEST(ArgumentsTest, TaskEncodingAndDestinationApart) {
 TEST(ArgumentsTest, OptionValuesReachTheRequest) {
   const ParsedArguments parsed =
       Parse({"--ion=[M+Na]+", "--resolution=6e4", "--threshold=0.5", "--tolerance=0.3",
-             "--ionisation=APCI", "--found=C:66.95,H:7.35", "--weights=ciaaw-2024", "-", "NaCl"});
+             "--ionisation=APCI", "--found=C:66.95,H:7.35", "--weights=ciaaw-2024",
+             "--abundances=best-2013", "--ppm=2.5", "--found=203.0800", "-", "NaCl"});
   ASSERT_EQ(parsed.action, Action::kEvaluate) << parsed.message;
   const SpectraRequest& spectra = parsed.request.spectra;
   ASSERT_EQ(spectra.analysis.ions.size(), 1u);
@@ -74,6 +63,10 @@ TEST(ArgumentsTest, OptionValuesReachTheRequest) {
   EXPECT_EQ(spectra.analysis.patternRequest.thresholdPercent, 0.5);
   EXPECT_EQ(spectra.analysis.tolerance, 0.3);
   EXPECT_EQ(spectra.ionisation, "APCI");
+  EXPECT_EQ(spectra.analysis.patternRequest.abundances, chem::Abundances::kBest2013);
+  EXPECT_EQ(spectra.analysis.tolerancePpm, 2.5);
+  EXPECT_EQ(spectra.analysis.foundMz, 203.08);
+  EXPECT_EQ(spectra.foundMzText, "203.0800");
   EXPECT_TRUE(spectra.ea);
   ASSERT_EQ(spectra.analysis.foundPercents.size(), 2u);
   EXPECT_EQ(spectra.analysis.foundPercents[1].percent, 7.35);
@@ -82,6 +75,22 @@ TEST(ArgumentsTest, OptionValuesReachTheRequest) {
   const ParsedArguments list = Parse({"--ion=[M+H]+,[M-H]-", "--ion=[M+K]+", "H2O"});
   ASSERT_EQ(list.request.spectra.analysis.ions.size(), 3u);
   EXPECT_EQ(list.request.spectra.analysis.ions[1].notation.text, "[M-H]-");
+  const ParsedArguments defaults = Parse({"--report", "--ion=[M+H]+", "H2O"});
+  EXPECT_EQ(defaults.request.spectra.analysis.patternRequest.abundances,
+            chem::Abundances::kRepresentative2009);
+  EXPECT_EQ(defaults.request.spectra.analysis.tolerancePpm, 5.0);
+  EXPECT_EQ(defaults.request.spectra.ionisation, "ESI");
+}
+
+// A method alone or with its analyser, kept as given for the HRMS line.
+TEST(ArgumentsTest, IonisationMethodsWithAnAnalyser) {
+  for (const char* method : {"ESI", "FAB", "DART", "ESI-TOF", "ESI-Orbitrap", "MALDI-FTICR",
+                             "APCI-Q-TOF", "EI-FT-ICR"}) {
+    SCOPED_TRACE(method);
+    const ParsedArguments parsed = Parse({std::string("--ionisation=") + method, "H2O"});
+    ASSERT_EQ(parsed.action, Action::kEvaluate) << parsed.message;
+    EXPECT_EQ(parsed.request.spectra.ionisation, method);
+  }
 }
 
 TEST(ArgumentsTest, TheFormTheEditAndStandardInput) {
@@ -105,6 +114,10 @@ struct UsageCase {
   std::string message;
 };
 
+const std::string kMethods =
+    "ESI, APCI, APPI, EI, CI, FAB, MALDI, DART, FD, alone or followed by -TOF, -Q-TOF, -QTOF, "
+    "-IT-TOF, -Orbitrap, -Q-Orbitrap, -FTICR, -FT-ICR";
+
 TEST(ArgumentsTest, CombinationsThatCannotRun) {
   const UsageCase kCases[] = {
       {{"--tsv", "--json", "H2O"}, "--tsv and --json exclude each other"},
@@ -121,7 +134,15 @@ TEST(ArgumentsTest, CombinationsThatCannotRun) {
       {{"--frobnicate", "--help"}, "unrecognized option '--frobnicate'"},
       {{"--pattern=3"}, "option '--pattern' doesn't allow an argument"},
       {{"-e"}, "option requires an argument -- 'e'"},
-      {{"--ionisation=FAB"}, "--ionisation: 'FAB' is not one of ESI, APCI, EI, MALDI"},
+      {{"--ionisation=ESI-Quadrupole"}, "--ionisation: 'ESI-Quadrupole' is not one of " + kMethods},
+      {{"--ionisation=esi"}, "--ionisation: 'esi' is not one of " + kMethods},
+      {{"--ionisation=TOF"}, "--ionisation: 'TOF' is not one of " + kMethods},
+      {{"--ionisation=ESI-"}, "--ionisation: 'ESI-' is not one of " + kMethods},
+      {{"--abundances=best", "H2O"},
+       "unknown abundances 'best' (valid: representative-2009, best-2013)"},
+      {{"--abundances=", "H2O"}, "unknown abundances '' (valid: representative-2009, best-2013)"},
+      {{"--ppm=-1", "H2O"}, "--ppm: '-1' is not a number from 0"},
+      {{"--ppm=5ppm", "H2O"}, "--ppm: '5ppm' is not a number from 0"},
       {{"--weights=x", "H2O"}, "unknown weights table 'x' (valid: classic, ciaaw-2024)"},
   };
   for (const UsageCase& c : kCases) {
@@ -134,14 +155,49 @@ TEST(ArgumentsTest, CombinationsThatCannotRun) {
   EXPECT_EQ(Parse({"-m"}, true).message, "no FORMULA given (- reads them from standard input)");
 }
 
-// The environment's table is no option: its error does not point to --help.
-TEST(ArgumentsTest, AnUnknownTableFromTheEnvironment) {
-  ASSERT_EQ(setenv("QUANTORA_WEIGHTS", "nope", 1), 0);
-  const ParsedArguments parsed = Parse({"-m", "H2O"});
-  unsetenv("QUANTORA_WEIGHTS");
-  EXPECT_EQ(parsed.action, Action::kUsageError);
-  EXPECT_EQ(parsed.message, "unknown weights table 'nope' (valid: classic, ciaaw-2024)");
-  EXPECT_FALSE(parsed.pointToHelp);
+// The environment's choice is no option: its error does not point to --help.
+TEST(ArgumentsTest, AnUnknownNameFromTheEnvironment) {
+  struct Case {
+    const char* variable;
+    const char* message;
+  };
+  constexpr Case kCases[] = {
+      {"QUANTORA_WEIGHTS", "unknown weights table 'nope' (valid: classic, ciaaw-2024)"},
+      {"QUANTORA_ABUNDANCES", "unknown abundances 'nope' (valid: representative-2009, best-2013)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.variable);
+    ASSERT_EQ(setenv(c.variable, "nope", 1), 0);
+    const ParsedArguments parsed = Parse({"-m", "H2O"});
+    unsetenv(c.variable);
+    EXPECT_EQ(parsed.action, Action::kUsageError);
+    EXPECT_EQ(parsed.message, c.message);
+    EXPECT_FALSE(parsed.pointToHelp);
+  }
+}
+
+// QUANTORA_ABUNDANCES as QUANTORA_WEIGHTS: the option wins, and empty is the default.
+TEST(ArgumentsTest, TheAbundancesFromTheEnvironment) {
+  struct Case {
+    const char* environment;
+    std::vector<std::string> arguments;
+    chem::Abundances chosen;
+  };
+  const Case kCases[] = {
+      {"best-2013", {"--pattern", "H2O"}, chem::Abundances::kBest2013},
+      {"", {"--pattern", "H2O"}, chem::Abundances::kRepresentative2009},
+      {"nope", {"--abundances=representative-2009", "H2O"}, chem::Abundances::kRepresentative2009},
+      {"representative-2009", {"--abundances=best-2013", "H2O"}, chem::Abundances::kBest2013},
+      {"best-2013", {"--version"}, chem::Abundances::kBest2013},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.environment);
+    ASSERT_EQ(setenv("QUANTORA_ABUNDANCES", c.environment, 1), 0);
+    const ParsedArguments parsed = Parse(c.arguments);
+    EXPECT_NE(parsed.action, Action::kUsageError) << parsed.message;
+    EXPECT_EQ(parsed.request.spectra.analysis.patternRequest.abundances, c.chosen);
+  }
+  unsetenv("QUANTORA_ABUNDANCES");
 }
 
 // Help, version and usage errors are the caller's to write.

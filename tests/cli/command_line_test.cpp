@@ -46,7 +46,11 @@ const RunCase kRunCases[] = {
     {{"-m", "-"}, "", 0, "", ""},
     // A formula given as an argument is never a comment.
     {{"-m", "#H2O"}, "", 1, "", "quantora: #H2O: unexpected \"#\" at column 1\n"},
-    {{"--version"}, "", 0, "quantora 1.0\nweights: classic\n", ""},
+    {{"--version"},
+     "",
+     0,
+     "quantora 1.0\nweights: classic\nabundances: IUPAC 2009 representative\n",
+     ""},
     {{"--frobnicate", "H2O"},
      "",
      2,
@@ -125,17 +129,9 @@ const RunCase kRunCases[] = {
      "for a count of 42 and a charge of 1-\n"},
 };
 
-std::string Describe(const std::vector<std::string>& arguments) {
-  std::string text = "quantora";
-  for (const std::string& argument : arguments) {
-    text += " '" + argument + "'";
-  }
-  return text;
-}
-
 TEST(CommandLineTest, OutputsAndExitStatuses) {
   for (const RunCase& c : kRunCases) {
-    SCOPED_TRACE(Describe(c.arguments));
+    SCOPED_TRACE(CommandText(c.arguments));
     const RunResult run = RunQuantora(c.arguments, RunOptions().WithInput(c.input));
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);

@@ -15,7 +15,12 @@ namespace {
 struct ListingCase {
   std::string_view formula;
   Rows rows;
+  std::string_view err = {};
 };
+
+// Ph is also P and H in another case: its reading gets a note.
+constexpr std::string_view kPhNote =
+    "quantora: AlaGly2Ph: note: Ph is phenyl, C6H5; for phosphorus and hydrogen write PH\n";
 
 constexpr ListingCase kListingCases[] = {
     {"H2O2", {{{"H  ", 2}, {"O  ", 2}}}},
@@ -24,7 +29,7 @@ constexpr ListingCase kListingCases[] = {
     {"Tc10", {{{"Tc ", 10}}}},  // the percent 100 and the large exponent form
     {"C2147483647H", {{{"C  ", 2147483647}, {"H  ", 1}}}},  // the small exponent form
     // Residues and groups give the rows of their elements.
-    {"AlaGly2Ph", {{{"C  ", 13}, {"H  ", 16}, {"N  ", 3}, {"O  ", 3}}}},
+    {"AlaGly2Ph", {{{"C  ", 13}, {"H  ", 16}, {"N  ", 3}, {"O  ", 3}}}, kPhNote},
 };
 
 bool GermanLocaleAvailable() {
@@ -42,7 +47,7 @@ TEST(ListingTest, EachFormulaPrintsWhatThePrinterReceives) {
     const RunResult run = RunQuantora({std::string(c.formula)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, PrintedListing(c.rows, '.'));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
@@ -72,7 +77,7 @@ TEST(ListingTest, FormulasInArgumentsAndStandardInputFollowInOrder) {
       RunQuantora({"H2O2", "K4[Fe(CN)6]·3H2O", "Tc10", "Ca(OH", "C2147483647H", "AlaGly2Ph"});
   EXPECT_EQ(arguments.status, 1);
   EXPECT_EQ(arguments.out, expected);
-  EXPECT_EQ(arguments.err, "quantora: Ca(OH: missing \")\" at column 6\n");
+  EXPECT_EQ(arguments.err, "quantora: Ca(OH: missing \")\" at column 6\n" + std::string(kPhNote));
 
   // No FORMULA and standard input not a terminal read it; "-" reads it in its place.
   const RunResult input = RunQuantora(

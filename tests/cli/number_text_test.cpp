@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output_reading.h"
 #include "quantora_run.h"
 
 namespace cli_test {
@@ -16,16 +17,6 @@ namespace {
 
 const std::vector<std::string> kComma = {"LC_ALL=de_DE.UTF-8"};
 const std::vector<std::string> kPoint = {"LC_ALL=C.UTF-8"};
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 // 13C weighs 13.00335483534(25) u (AME 2020): one digit of its uncertainty
 // in the tenth place, with a point in the machine formats.
@@ -83,16 +74,17 @@ bool AllPrintable(const std::string& text) {
                      [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); });
 }
 
-// A found m/z far beyond any ion's is written in full, as the shortest digits
-// of the double it reads as (1e60: a 1 and sixty zeros), never past a buffer.
+// A found m/z far beyond any ion's never runs past a buffer: the report
+// line keeps the text as typed (1e60), the table writes the double's digits
+// in full (1e308: a 1 and 308 zeros). Either lies beyond --ppm, so the
+// status is 1.
 TEST(NumberText, AHugeFoundValueIsWrittenInFull) {
   const RunResult report = RunQuantora({"--report", "--ion=[M+H]+", "--found=1e60", "H2O"});
-  EXPECT_EQ(report.status, 0) << report.err;
-  EXPECT_EQ(report.out, "HRMS (ESI) m/z: [M + H]+ Calcd for H3O 19.0178; Found 1" +
-                            std::string(60, '0') + ".\n");
+  EXPECT_EQ(report.status, 1) << report.err;
+  EXPECT_EQ(report.out, "HRMS (ESI) m/z: [M + H]+ Calcd for H3O 19.0178; Found 1e60.\n");
 
   const RunResult table = RunQuantora({"--ion=[M+H]+", "--found=1e308", "H2O"});
-  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.status, 1) << table.err;
   EXPECT_TRUE(AllPrintable(table.out)) << table.out;
   EXPECT_NE(table.out.find("  1" + std::string(308, '0') + "  "), std::string::npos) << table.out;
 }

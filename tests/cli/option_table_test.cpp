@@ -9,8 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "chem/nuclides.h"
 #include "chem/weights.h"
 #include "cli/args/options.h"
+#include "spectra/element_ranges.h"
+#include "spectra/formula_rules.h"
+#include "spectra/report_lines.h"
 
 namespace cli {
 namespace {
@@ -134,8 +138,31 @@ TEST(OptionTableTest, TheCompletionOffersEveryOptionAndItsValues) {
   }
   EXPECT_EQ(cases, ArgumentTaking());
 
+  const std::span<const std::string_view> sources = spectra::IonisationSources();
   EXPECT_EQ(Words(Between(completion, "_quantora_ionisations=(", ")")),
-            std::set<std::string>(std::begin(kIonisations), std::end(kIonisations)));
+            std::set<std::string>(sources.begin(), sources.end()));
+  const std::span<const std::string_view> analysers = spectra::MassAnalysers();
+  EXPECT_EQ(Words(Between(completion, "_quantora_analysers=(", ")")),
+            std::set<std::string>(analysers.begin(), analysers.end()));
+  std::set<std::string> compositions;
+  for (const chem::Abundances abundances : chem::AllAbundances()) {
+    compositions.insert(std::string(chem::AbundancesId(abundances)));
+  }
+  EXPECT_EQ(Words(Between(completion, "_quantora_abundances=(", ")")), compositions);
+  std::set<std::string> rules;
+  for (const spectra::RuleSet set :
+       {spectra::RuleSet::kGolden, spectra::RuleSet::kSenior, spectra::RuleSet::kNone}) {
+    rules.insert(std::string(spectra::RuleSetName(set)));
+  }
+  EXPECT_EQ(Words(Between(completion, "_quantora_rules=(", ")")), rules);
+  // Each element set it offers is one that --elements reads.
+  for (std::string set : Words(Between(completion, "_quantora_elements=(", ")"))) {
+    SCOPED_TRACE(set);
+    std::erase(set, '\'');
+    std::vector<spectra::ElementRange> ranges;
+    spectra::RangesError error;
+    EXPECT_TRUE(spectra::ParseElementRanges(set, ranges, error)) << error.message;
+  }
   std::set<std::string> tables;
   for (const chem::WeightsTable* table : chem::AllWeights()) {
     tables.insert(std::string(table->id));

@@ -51,6 +51,9 @@ struct RunOptions {
 // Runs the quantora binary with `arguments` and waits for it.
 RunResult RunQuantora(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// The run as a shell would show it, for a test's trace: "quantora '-m' 'H2O'".
+std::string CommandText(const std::vector<std::string>& arguments);
+
 // A directory of its own under the system's temporary directory, removed with the object.
 class TemporaryDirectory {
  public:
@@ -68,5 +71,10 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
 
 // Whether the system has the locale `name` ("de_DE.UTF-8").
 bool HasLocale(const char* name);
+
+// The lines of `text` without their "\n" (a last line without one too).
+std::vector<std::string> LinesOf(const std::string& text);
+// The tab-separated fields of a line, empty ones included.
+std::vector<std::string> FieldsOf(const std::string& line);
 
 }  // namespace cli_test

@@ -17,6 +17,9 @@ const std::string kTryHelp = "Try 'quantora --help'.\n";
 const std::string kUnknown =
     "quantora: unknown weights table 'bogus' (valid: classic, ciaaw-2024)\n";
 
+const std::string kCiaawVersion =
+    "quantora 1.0\nweights: CIAAW 2024\nabundances: IUPAC 2009 representative\n";
+
 struct ChoiceCase {
   std::vector<std::string> arguments;
   std::vector<std::string> environment;
@@ -41,11 +44,15 @@ const ChoiceCase kChoiceCases[] = {
      "quantora: unknown weights table '' (valid: classic, ciaaw-2024)\n" + kTryHelp},
     {{"-m", "NaCl"}, {"QUANTORA_WEIGHTS=bogus"}, 2, "", kUnknown},
     {{"-e", "NaCl"}, {"QUANTORA_WEIGHTS=bogus"}, 2, "", kUnknown},
-    {{"--version", "--weights=ciaaw-2024"}, {}, 0, "quantora 1.0\nweights: CIAAW 2024\n", ""},
-    {{"--version"}, {"QUANTORA_WEIGHTS=ciaaw-2024"}, 0, "quantora 1.0\nweights: CIAAW 2024\n", ""},
+    {{"--version", "--weights=ciaaw-2024"}, {}, 0, kCiaawVersion, ""},
+    {{"--version"}, {"QUANTORA_WEIGHTS=ciaaw-2024"}, 0, kCiaawVersion, ""},
     // Fe + 2 Cp (186.035 +- 0.010) and asparagine with the mended entries of
     // the built-in table.
-    {{"-m", "FeCp2", "Asn"}, {}, 0, "186.04(1)\n114.104(4)\n", ""},
+    {{"-m", "FeCp2", "Asn"},
+     {},
+     0,
+     "186.04(1)\n114.104(4)\n",
+     "quantora: FeCp2: note: Cp is cyclopentadienyl, C5H5; for carbon and phosphorus write CP\n"},
 };
 
 TEST(WeightsTest, OptionAndEnvironmentChooseTheTable) {

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/output_buffer.h"
+#include "cli/tasks/spectra.h"
+#include "cli/writers/paper_lines.h"
 #include "cli/writers/writer.h"
 
 namespace cli {
@@ -168,6 +171,27 @@ TEST(TsvWriterTest, ANestedTableGivesALinePerRecordLedByItsParent) {
             "C 12\t\t\t\tcount without a symbol\n");
 }
 
+// A schema may ask for a line for each record: one without records in its
+// table of lines gets its own fields with that table's fields empty.
+TEST(TsvWriterTest, ARecordWithoutRowsGetsALineWhereTheSchemaAsks) {
+  Schema schema = Compounds();
+  schema.tsvLineWithoutRows = true;
+  Record water = Compound("H2O", 18.0153, 3e-4f, "18.0153(3)");
+  AddPart(water, "O", 88.81);
+  Captured captured;
+  const auto writer = MakeTsvWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(Compound("Ar", 39.948, 1e-3f, "39.948(1)"));
+  writer->Write(water);
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "name\tpart\tshare\tshare_uncertainty\tnote\n"
+            "Ar\t\t\t\t\n"
+            "H2O\tO\t8.881\t0.25\t\n"
+            "Xx\t\t\t\tunknown symbol\n");
+}
+
 // Outside text is written as it is where it is plain ASCII or printable
 // UTF-8; control characters and broken UTF-8 are escaped, line breaks and
 // tabs become blanks.
@@ -226,6 +250,71 @@ TEST(JsonWriterTest, KeysInTheSchemasOrderNullWhereAValueIsMissing) {
             "\n]\n");
 }
 
+// Records rendered apart, each by a writer of its own as a first record,
+// then written in order by the run's writer, give the bytes that writer
+// gives them itself: failed ones first, between and last included.
+TEST(WriterTest, RecordsRenderedApartGiveTheSameBytes) {
+  const Schema schema = Compounds();
+  std::vector<Record> records;
+  records.push_back(Failed("Xx", "unknown symbol"));
+  records.push_back(Compound("H2O", 18.0153, 3e-4f, "18.0153(3)"));
+  AddPart(records.back(), "O", 88.81);
+  records.push_back(Failed("Ca(OH", "missing \")\""));
+  records.push_back(Compound("Ar", 39.948, 1e-3f, "39.948(1)"));
+  records.push_back(Compound("NaCl", 58.4425, 9e-4f, "58.4425(9)"));
+  AddPart(records.back(), "Na", 39.34);
+  AddPart(records.back(), "Cl", 60.66);
+  using Maker = std::unique_ptr<Writer> (*)(OutputBuffer&, const Schema&);
+  const Maker kMakers[] = {
+      [](OutputBuffer& out, const Schema& s) { return MakeHumanWriter(out, s, ',', false); },
+      [](OutputBuffer& out, const Schema& s) { return MakeTsvWriter(out, s); },
+      [](OutputBuffer& out, const Schema& s) { return MakeJsonWriter(out, s); },
+  };
+  for (const Maker make : kMakers) {
+    Captured direct;
+    Captured rendered;
+    const auto writer = make(direct.out(), schema);
+    const auto joiner = make(rendered.out(), schema);
+    writer->Begin();
+    joiner->Begin();
+    for (const Record& record : records) {
+      writer->Write(record);
+      std::string bytes;
+      OutputBuffer apart(bytes);
+      make(apart, schema)->Write(record);
+      joiner->WriteRendered(record, bytes);
+    }
+    writer->End();
+    joiner->End();
+    const std::string expected = direct.Text();
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(rendered.Text(), expected);
+  }
+}
+
+// The notes are the record's own, an array of texts, empty without any.
+TEST(JsonWriterTest, NotesAreAnArrayOfTheirTexts) {
+  Schema schema;
+  schema.columns = {{ValueType::kFormula}, {ValueType::kNotes}};
+  schema.json = {{0, "formula"}, {1, "notes"}};
+  Record noted;
+  noted.Reset(2, 0);
+  noted.values[0] = std::string("Ch3OH");
+  noted.notes = {"Ch is cyclohexyl", "Ac is \"actinium\""};
+  Captured captured;
+  const auto writer = MakeJsonWriter(captured.out(), schema);
+  writer->Begin();
+  writer->Write(noted);
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "[\n"
+            R"({"formula":"Ch3OH","notes":["Ch is cyclohexyl","Ac is \"actinium\""]},)"
+            "\n"
+            R"({"formula":"Xx","notes":[]})"
+            "\n]\n");
+}
+
 TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {
   Captured captured;
   const Schema schema = Compounds();
@@ -233,6 +322,104 @@ TEST(JsonWriterTest, NoRecordIsAnEmptyArray) {
   writer->Begin();
   writer->End();
   EXPECT_EQ(captured.Text(), "[]\n");
+}
+
+// A spectra record as the task makes it for a paper's lines: the formula as
+// typed, its elements and one ion with the found m/z as typed.
+Record PaperRecord(const char* typed, const char* foundText, double found) {
+  Record record;
+  record.Reset(kSpectraColumns, kSpectraTables);
+  record.values[kFormulaColumn] = std::string_view(typed);
+  record.values[kHillColumn] = std::string_view("C10H14NO2.5");
+  const std::pair<std::string_view, double> percents[] = {
+      {"C", 63.81}, {"H", 7.50}, {"N", 7.44}, {"O", 21.25}};
+  for (const auto& [symbol, percent] : percents) {
+    Record& element = record.tables[kElementsTable].Add(kElementColumns);
+    element.values[kElementSymbol] = symbol;
+    element.values[kElementPercent] = Real{percent, false};
+  }
+  Record& ion = record.tables[kIonsTable].Add(kIonColumns);
+  ion.values[kIonSpelled] = std::string_view("[M + Na]+");
+  ion.values[kIonHill] = std::string_view("C10H13NNaO2");
+  ion.values[kIonMz] = Uncertain{202.083848, {7e-10f, true}, ""};
+  if (foundText != nullptr) {
+    ion.values[kIonFound] = Real{found, false};
+    ion.values[kIonFoundText] = std::string_view(foundText);
+  }
+  return record;
+}
+
+// The Anal. line names the formula as typed, not its Hill formula; Found
+// keeps the digits typed, with the locale's decimal character.
+TEST(PaperLinesWriterTest, TheFormulaAndTheFoundMzAsTyped) {
+  Captured captured;
+  const auto writer = MakePaperLinesWriter(captured.out(), ',', "ESI-TOF");
+  writer->Begin();
+  writer->Write(PaperRecord("C10H13NO2.0.5H2O", "202.08", 202.08));
+  writer->Write(Failed("Xx", "unknown symbol"));
+  writer->Write(PaperRecord("C10H13NO2*0.5H2O", nullptr, 0.0));
+  writer->End();
+  EXPECT_EQ(captured.Text(),
+            "Anal. Calcd for C10H13NO2\xC2\xB7"
+            "0.5H2O: C, 63,81; H, 7,50; N, 7,44.\n"
+            "HRMS (ESI-TOF) m/z: [M + Na]+ Calcd for C10H13NNaO2 202,0838; Found 202,08.\n"
+            "Anal. Calcd for C10H13NO2\xC2\xB7"
+            "0.5H2O: C, 63,81; H, 7,50; N, 7,44.\n"
+            "HRMS (ESI-TOF) m/z: [M + Na]+ Calcd for C10H13NNaO2 202,0838.\n");
+}
+
+// 2^53 + 1 has no double: a coefficient that large is held and written
+// whole by every writer.
+TEST(WritersTest, AWholeNumberBeyondADoublesIntegersStaysExact) {
+  Schema schema;
+  schema.columns = {{ValueType::kCount}};
+  schema.human = {{0, "Coefficient"}};
+  schema.tsv = {{0, "coefficient"}};
+  schema.json = {{0, "coefficient"}};
+  Record record;
+  record.Reset(1, 0);
+  record.values[0] = std::int64_t{9007199254740993};
+  Captured people;
+  MakeHumanWriter(people.out(), schema, '.', false)->Write(record);
+  EXPECT_EQ(people.Text(), "Coefficient:  9007199254740993\n");
+  Captured tsv;
+  const auto tsvWriter = MakeTsvWriter(tsv.out(), schema);
+  tsvWriter->Begin();
+  tsvWriter->Write(record);
+  EXPECT_EQ(tsv.Text(), "coefficient\n9007199254740993\n");
+  Captured json;
+  const auto jsonWriter = MakeJsonWriter(json.out(), schema);
+  jsonWriter->Begin();
+  jsonWriter->Write(record);
+  jsonWriter->End();
+  EXPECT_EQ(json.Text(), "[\n{\"coefficient\":9007199254740993}\n]\n");
+}
+
+// A number with its unit after a blank lines up on its decimal character,
+// a whole one ("300 mmol") on its last digit.
+TEST(HumanWriterTest, NumbersWithUnitsAlignOnTheirDecimalCharacter) {
+  Schema rows;
+  rows.columns = {{ValueType::kFormula}, {ValueType::kUncertain}};
+  rows.human = {{0, "Reagent"}, {1, "Amount"}};
+  Schema schema;
+  schema.columns = {{ValueType::kTable, 0}};
+  schema.tables = {rows};
+  schema.human = {{0, ""}};
+  Record record;
+  record.Reset(1, 1);
+  for (const char* amount : {"9.99785(8) mmol", "300 mmol", "24.9946(2) mmol"}) {
+    Record& row = record.tables[0].Add(2);
+    row.values[0] = std::string("X");
+    row.values[1] = Uncertain{0.0, {0.0f, true}, amount};
+  }
+  Captured captured;
+  MakeHumanWriter(captured.out(), schema, ',', false)->Write(record);
+  EXPECT_EQ(captured.Text(),
+            "\n"
+            "Reagent  Amount\n"
+            "X          9,99785(8) mmol\n"
+            "X        300 mmol\n"
+            "X         24,9946(2) mmol\n");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The bash completion of quantora, sourced into a bash of its own with
 # bash-completion's functions: every long option that --help names is
-# offered, and the values of --weights, --ion and --ionisation complete as
-# the program takes them.
+# offered, and the values of --weights, --abundances, --ion and --ionisation
+# complete as the program takes them.
 #   check_completion.sh COMPLETION_FILE QUANTORA
 set -euo pipefail
 
@@ -74,6 +74,12 @@ expect '' quantora --weights = x
 expect '\[M+NH4\]+ \[M+Na\]+ ' quantora --ion = '[M+N'
 expect '\[M-H\]- ' quantora --ion '[M-'
 expect 'EI ESI ' quantora --ionisation = E
+expect 'ESI-FT-ICR ESI-FTICR ' quantora --ionisation = ESI-F
+expect 'MALDI-Q-Orbitrap MALDI-Q-TOF MALDI-QTOF ' quantora --ionisation MALDI-Q
+expect '' quantora --ionisation = TOF-
+expect 'best-2013 representative-2009 ' quantora --abundances =
+expect 'best-2013 ' quantora --abundances = b
+expect '' quantora --ppm = ''
 expect '' quantora -e ''
 expect '' quantora --edit = ''
 
@@ -109,13 +115,18 @@ for table in $(candidates quantora --weights =); do
   "$quantora" --weights="$table" -m H2O >/dev/null || fail "--weights=$table is refused"
 done
 
-# The adducts, once the program knows --ion: each completed name is taken.
-if "$quantora" --ion='[M+H]+' -m H2O >/dev/null 2>&1; then
-  for adduct in $(candidates quantora --ion =); do
-    name=$(eval printf %s "$adduct")
-    "$quantora" --ion="$name" -m H2O >/dev/null || fail "--ion=$name is refused"
-  done
-else
-  echo "this quantora has no --ion yet; its adducts are not run"
-fi
-echo "PASS: $(wc -l <<<"$help_options") options of --help completed"
+# Every adduct completed is read (a usage error would be status 2) and
+# makes an ion of a molecule that has the atoms each takes away.
+for adduct in $(candidates quantora --ion =); do
+  name=$(eval printf %s "$adduct")
+  "$quantora" --ion="$name" C10H13NO2 >/dev/null || fail "--ion=$name is refused"
+done
+
+# Every set and method completed is one the program takes.
+for set in $(candidates quantora --abundances =); do
+  "$quantora" --abundances="$set" --pattern H2O >/dev/null || fail "--abundances=$set is refused"
+done
+for method in $(candidates quantora --ionisation =) $(candidates quantora --ionisation = ESI-); do
+  "$quantora" --report --ionisation="$method" --ion='[M+H]+' H2O >/dev/null ||
+    fail "--ionisation=$method is refused"
+done

@@ -72,12 +72,18 @@ TEST(AnalysisTest, FoundValuesAndTheTolerance) {
   spectra::FormulaAnalysis analysis;
   spectra::AnalysisError error;
   ASSERT_TRUE(analyser.Analyse(kAlaninePropyl, analysis, error));
-  // 180.1021 - 180.10191 = 0.19 mDa, 1.08 ppm.
+  // 180.1021 - 180.10191 = 0.19 mDa, 1.08 ppm: within the default 5 ppm.
   EXPECT_NEAR(analysis.ions[0].errorMilliDalton, 0.19, 0.005);
   EXPECT_NEAR(analysis.ions[0].errorPpm, 1.08, 0.005);
+  EXPECT_TRUE(analysis.ions[0].withinTolerance);
   // C is 67.02 %: 0.52 points from 66.50, beyond 0.3; H 7.31 %, within.
   ASSERT_EQ(analysis.beyondTolerance.size(), 1u);
   EXPECT_EQ(analysis.beyondTolerance[0], "C");
+
+  request.tolerancePpm = 1.0;
+  spectra::Analyser strict(request, chem::ClassicWeights());
+  ASSERT_TRUE(strict.Analyse(kAlaninePropyl, analysis, error));
+  EXPECT_FALSE(analysis.ions[0].withinTolerance);
 }
 
 struct RefusalCase {
@@ -94,27 +100,43 @@ TEST(AnalysisTest, RefusalsNameTheirKindAndArguments) {
   found.elements = true;
   found.foundPercents = {{"N", 5.0}};
   const spectra::Adduct lessWater = MakeAdduct("[M-H2O]+", {Make({{"H", 2}, {"O", 1}})});
+  const spectra::AnalysisRequest protonated = IonsOf({MakeAdduct("[M+H]+", {Make({{"H", 1}})})});
+  spectra::Composition chargedDecimal = Make({{"Fe", 0.95}, {"O", 1}});
+  chargedDecimal.charge = 1;
   const RefusalCase kCases[] = {
       {"no oxygen to take away",
        IonsOf({lessWater}),
        Make({{"C", 1}, {"H", 4}}),
-       {AnalysisErrorKind::kTakesAwayTooMuch, "O", 0, "[M-H2O]+", {}}},
+       {AnalysisErrorKind::kTakesAwayTooMuch, "O", 0, "[M-H2O]+", {}, 0.0}},
       {"nothing left",
        IonsOf({lessWater}),
        Make({{"H", 2}, {"O", 1}}),
-       {AnalysisErrorKind::kLeavesNoAtoms, {}, 0, "[M-H2O]+", {}}},
+       {AnalysisErrorKind::kLeavesNoAtoms, {}, 0, "[M-H2O]+", {}, 0.0}},
+      {"an ion of a decimal count",
+       protonated,
+       Make({{"C", 10}, {"H", 14}, {"N", 1}, {"O", 2.5}}),
+       {AnalysisErrorKind::kDecimalCount, {}, 0, "[M+H]+", {}, 0.0}},
+      {"a charged molecule of a decimal count as its own ion",
+       protonated,
+       chargedDecimal,
+       {AnalysisErrorKind::kDecimalCount, {}, 0, "[M]+", {}, 0.0}},
+      // H3O has 3 + 8 electrons.
+      {"fewer than no electrons",
+       IonsOf({MakeAdduct("[M+H]1000+", {Make({{"H", 1}})})}),
+       Make({{"H", 2}, {"O", 1}}),
+       {AnalysisErrorKind::kTooFewElectrons, {}, 0, "[M+H]1000+", {}, 11.0}},
       {"no stable isotope",
-       IonsOf({MakeAdduct("[M+H]+", {Make({{"H", 1}})})}),
+       protonated,
        Make({{"Pm", 2}, {"O", 3}}),
-       {AnalysisErrorKind::kNoIsotopeData, "Pm", 0, {}, {}}},
+       {AnalysisErrorKind::kNoIsotopeData, "Pm", 0, {}, {}, 0.0}},
       {"a found element the formula lacks",
        found,
        Make({{"C", 6}, {"H", 6}}),
-       {AnalysisErrorKind::kFoundElementLacking, "N", 0, {}, {}}},
+       {AnalysisErrorKind::kFoundElementLacking, "N", 0, {}, {}, 0.0}},
       {"a decimal count has no pattern",
        pattern,
        Make({{"Fe", 0.95}, {"O", 1}}),
-       {AnalysisErrorKind::kRefused, {}, 0, {}, "a decimal count has no isotope pattern"}},
+       {AnalysisErrorKind::kRefused, {}, 0, {}, "a decimal count has no isotope pattern", 0.0}},
   };
   for (const RefusalCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +149,7 @@ TEST(AnalysisTest, RefusalsNameTheirKindAndArguments) {
     EXPECT_EQ(error.massNumber, c.expected.massNumber);
     EXPECT_EQ(error.adduct, c.expected.adduct);
     EXPECT_EQ(error.reason, c.expected.reason);
+    EXPECT_EQ(error.electrons, c.expected.electrons);
   }
 }
 

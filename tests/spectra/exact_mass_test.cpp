@@ -196,4 +196,13 @@ TEST(MonoisotopicMass, RefusedWithoutIsotopeData) {
   }
 }
 
+// A decimal count's nominal mass is the sum of whole millionths, written as
+// such: 0.95 x 56 + 16 is 69.2, not the 69.19999999999999 of the double sum.
+TEST(MonoisotopicMass, DecimalCountsGiveTheNominalMassOfTheirDigits) {
+  Composition composition;
+  composition.Add("Fe", 0, 0.95);
+  composition.Add("O", 0, 1);
+  EXPECT_EQ(spectra::MonoisotopicMass(composition).nominal, 69.2);
+}
+
 }  // namespace

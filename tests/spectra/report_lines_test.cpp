@@ -200,6 +200,13 @@ TEST(ReportLines, TheFormulaAsTheUserGaveIt) {
        "K4[Fe(CN)6]\xC2\xB7"
        "3H2O"},
       {"Xx.H2O", "Xx.H2O"},
+      // Abbreviations never reach a paper: their part is its molecular formula.
+      {"PhCOOH", "C7H6O2"},
+      {"Pd(OAc)2", "C4H6O4Pd"},
+      {"PhCOOH.HCl", "C7H6O2\xC2\xB7HCl"},
+      {"C10H13NO2*0.5MeOH",
+       "C10H13NO2\xC2\xB7"
+       "0.5CH4O"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);

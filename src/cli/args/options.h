@@ -25,6 +25,13 @@ struct Reading {
   const char* weights = nullptr;  // the --weights argument; null without one
   bool help = false;              // reading ends here
   bool version = false;           // noted: the options after it may choose its table
+  // The --abundances argument; null without one.
+  const char* abundances = nullptr;
+  // The option that chose the amounts, balance or reaction-table task, and
+  // that task; null while none did. Another task's option may change
+  // request.task after it, which the check of the whole then finds.
+  const OptionRow* taskOption = nullptr;
+  Task optionTask = Task::kMolarMass;
 };
 
 // An option's effect on the reading; false, with `message`, for an argument
@@ -32,12 +39,17 @@ struct Reading {
 using Setter = bool (*)(const OptionRow& row, std::string_view argument, Reading& reading,
                         std::string& message);
 
+// The groups of --help, in its order, each under a heading of its own: a
+// task's options, then those that serve every task.
 enum class OptionGroup : std::int16_t {
-  kOutput,       // how and where the results go
+  kMolarMass,    // molar masses and the listing, the task without other options
   kForm,         // the full-screen form
-  kWeights,      // the table of atomic weights
   kSpectra,      // exact masses, ions, patterns and analyses
-  kInformation,  // help and version
+  kFinder,       // the formulas a measured m/z can be
+  kAmounts,      // masses, amounts and solutions
+  kReactions,    // balanced equations and the reaction table
+  kOutput,       // the machine formats of every task
+  kInformation,  // the atomic weights, help and version
 };
 
 // One option: the one definition that getopt_long, --help, the manual page
@@ -56,9 +68,6 @@ std::span<const OptionRow> OptionTable();
 
 // The text of --help.
 std::string HelpText();
-
-// The ionisation methods that the HRMS line may name.
-inline constexpr std::string_view kIonisations[] = {"ESI", "APCI", "EI", "MALDI"};
 
 // "--mass": an option as the user writes it, for messages.
 std::string Spelled(const OptionRow& row);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cli/args/finder_arguments.h"
 #include "cli/args/options.h"
+#include "cli/args/quantity_arguments.h"
 #include "cli/args/spectra_arguments.h"
 #include "text/escaped.h"
 
@@ -131,8 +133,20 @@ const chem::WeightsTable* ChosenWeights(const char* option, std::string& message
 
 // The options as a whole, in the order of their messages; empty when they fit.
 std::string CheckCombination(const Reading& reading) {
+  if (FindsFormulas(reading) && reading.taskOption != nullptr) {
+    return "--find cannot be combined with " + Spelled(*reading.taskOption);
+  }
+  if (FindsFormulas(reading) || !reading.request.finder.firstOption.empty()) {
+    if (std::string finder = CheckFinderRequest(reading); !finder.empty()) {
+      return finder;
+    }
+    return CheckQuantityTasks(reading);  // an option of another task alone
+  }
   if (reading.edit && reading.output != nullptr) {
     return "--edit cannot be combined with " + Spelled(*reading.output);
+  }
+  if (std::string quantities = CheckQuantityTasks(reading); !quantities.empty()) {
+    return quantities;
   }
   if (reading.edit && reading.request.task != Task::kMolarMass) {
     return "--edit cannot be combined with --ion, --pattern, --ea, --found or --report";
@@ -147,13 +161,20 @@ std::string CheckCombination(const Reading& reading) {
 }
 
 // The encoding an option chose, else the task's own: the listing for molar
-// masses, people's tables or a paper's lines for the spectra.
+// masses, people's tables or a paper's lines for the spectra, people's
+// tables for amounts, balances and reaction tables.
 Encoding EncodingOf(const Reading& reading) {
   if (reading.output != nullptr) {
     return reading.outputEncoding;
   }
+  if (reading.taskOption != nullptr) {
+    return Encoding::kHuman;
+  }
   if (reading.request.task == Task::kSpectra) {
     return reading.request.spectra.report ? Encoding::kPaperLines : Encoding::kHuman;
+  }
+  if (reading.request.task == Task::kFinder) {
+    return Encoding::kHuman;
   }
   return Encoding::kListing;
 }
@@ -163,13 +184,21 @@ ParsedArguments WithOperands(Reading reading, bool stdinIsTerminal) {
   if (const std::string conflict = CheckCombination(reading); !conflict.empty()) {
     return UsageError(conflict);
   }
+  if (FindsFormulas(reading)) {
+    reading.request.task = Task::kFinder;
+  }
   ParsedArguments parsed;
   parsed.editFormula = reading.editFormula;
   Request& request = reading.request;
+  if (!request.reaction.equations.empty()) {
+    request.formulas = request.reaction.equations;
+  }
   request.encoding = EncodingOf(reading);
   request.destination = reading.outputDestination;
   if (reading.edit) {
     parsed.action = Action::kEdit;
+  } else if (request.task == Task::kFinder) {
+    parsed.action = Action::kEvaluate;
   } else if (request.formulas.empty() && stdinIsTerminal) {
     // Only the table chosen: the form, with that table.
     if (reading.output != nullptr || request.task != Task::kMolarMass) {
@@ -209,10 +238,15 @@ ParsedArguments ParseArguments(int argc, char** argv, bool stdinIsTerminal) {
   if (reading.request.weights == nullptr) {
     return UsageError(message, reading.weights != nullptr);
   }
+  if (!ChooseAbundances(reading, message)) {
+    return UsageError(message, reading.abundances != nullptr);
+  }
   if (reading.version) {
     ParsedArguments parsed;
     parsed.action = Action::kVersion;
     parsed.request.weights = reading.request.weights;
+    parsed.request.spectra.analysis.patternRequest.abundances =
+        reading.request.spectra.analysis.patternRequest.abundances;
     return parsed;
   }
   for (int i = argc > 1 ? optind : argc; i < argc; ++i) {

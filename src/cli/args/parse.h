@@ -13,7 +13,7 @@ enum class Action : std::int16_t {
   kEdit,        // the form with the rows of editFormula filled in
   kEvaluate,    // the request's formulas to standard output or the printer
   kHelp,        // --help
-  kVersion,     // --version: the program's and its table's
+  kVersion,     // --version: the program's, its table's and its compositions'
   kUsageError,  // options that cannot be run
 };
 
@@ -33,7 +33,8 @@ inline constexpr int kUsageStatus = 2;
 // nothing. No FORMULA and no output option start the form when standard
 // input is a terminal; without a FORMULA and with standard input not a
 // terminal, formulas are read from it. An unknown table of atomic weights
-// is a usage error, from QUANTORA_WEIGHTS without the pointer to --help.
+// or set of isotopic compositions is a usage error, from QUANTORA_WEIGHTS or
+// QUANTORA_ABUNDANCES without the pointer to --help.
 ParsedArguments ParseArguments(int argc, char** argv, bool stdinIsTerminal);
 
 }  // namespace cli

@@ -1,43 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "cli/args/spectra_arguments.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "chem/abbreviations.h"
 #include "chem/element_table.h"
+#include "cli/args/number_argument.h"
 #include "cli/spectra_adapter.h"
+#include "spectra/report_lines.h"
 #include "text/escaped.h"
 
 namespace cli {
 namespace {
 
-// A whole argument as a finite number with "." as its decimal point.
-bool ReadNumber(std::string_view text, double& value) {
-  if (text.empty() || text.front() == '+') {
-    return false;
-  }
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-         std::isfinite(value);
-}
-
-std::string Quoted(std::string_view outside) {
-  return "'" + text::Escaped(outside) + "'";
-}
-
-bool ReadIons(std::string_view list, SpectraRequest& request, std::string& message) {
+bool ReadIons(std::string_view list, Request& request, std::string& message) {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     spectra::Adduct adduct;
     std::string error;
-    if (!ReadAdduct(list.substr(start, comma - start), adduct, error)) {
+    std::vector<std::string> notes;
+    if (!ReadAdduct(list.substr(start, comma - start), adduct, error, notes)) {
       message = "--ion: " + error;
       return false;
     }
-    request.analysis.ions.push_back(std::move(adduct));
+    for (const std::string& note : notes) {
+      request.notes.push_back("--ion: " + note);
+    }
+    request.spectra.analysis.ions.push_back(std::move(adduct));
     start = comma + 1;
   }
   return true;
@@ -102,6 +94,7 @@ bool ReadFound(std::string_view argument, SpectraRequest& request, std::string& 
     return false;
   }
   request.analysis.foundMz = mz;
+  request.foundMzText = argument;
   return true;
 }
 
@@ -134,7 +127,8 @@ bool SpectraTakes(Encoding encoding, Destination destination) {
 }  // namespace
 
 bool SetIon(const OptionRow&, std::string_view argument, Reading& reading, std::string& message) {
-  return ReadIons(argument, AskedFor(reading), message);
+  AskedFor(reading);
+  return ReadIons(argument, reading.request, message);
 }
 
 bool SetPattern(const OptionRow&, std::string_view, Reading& reading, std::string&) {
@@ -184,18 +178,37 @@ bool SetReport(const OptionRow&, std::string_view, Reading& reading, std::string
 
 bool SetIonisation(const OptionRow& row, std::string_view argument, Reading& reading,
                    std::string& message) {
-  for (std::string_view known : kIonisations) {
-    if (argument == known) {
-      reading.request.spectra.ionisation = known;
-      return true;
+  if (!spectra::IsIonisationMethod(argument)) {
+    message =
+        Spelled(row) + ": " + Quoted(argument) + " is not one of " + spectra::IonisationChoices();
+    return false;
+  }
+  reading.request.spectra.ionisation = argument;
+  return true;
+}
+
+bool SetAbundances(const OptionRow&, std::string_view argument, Reading& reading, std::string&) {
+  reading.abundances = argument.data();
+  return true;
+}
+
+bool ChooseAbundances(Reading& reading, std::string& message) {
+  const char* option = reading.abundances;
+  const char* id = option != nullptr ? option : std::getenv("QUANTORA_ABUNDANCES");
+  if (id == nullptr || (option == nullptr && *id == '\0')) {
+    return true;
+  }
+  const std::optional<chem::Abundances> chosen = chem::FindAbundances(id);
+  if (!chosen) {
+    std::string valid;
+    for (const chem::Abundances abundances : chem::AllAbundances()) {
+      valid += (valid.empty() ? "" : ", ") + std::string(chem::AbundancesId(abundances));
     }
+    message = "unknown abundances '" + text::Escaped(id) + "' (valid: " + valid + ")";
+    return false;
   }
-  std::string valid;
-  for (std::string_view known : kIonisations) {
-    valid += (valid.empty() ? "" : ", ") + std::string(known);
-  }
-  message = Spelled(row) + ": " + Quoted(argument) + " is not one of " + valid;
-  return false;
+  reading.request.spectra.analysis.patternRequest.abundances = *chosen;
+  return true;
 }
 
 std::string CheckSpectraRequest(const Reading& reading) {

@@ -10,7 +10,7 @@ namespace cli {
 
 // The setters of the options of exact masses, ions, patterns and analyses.
 // Those that ask for a result choose the spectra task; --threshold,
-// --tolerance and --ionisation only set how.
+// --abundances, --tolerance, --ppm and --ionisation only set how.
 bool SetIon(const OptionRow& row, std::string_view argument, Reading& reading,
             std::string& message);
 bool SetPattern(const OptionRow& row, std::string_view argument, Reading& reading,
@@ -30,6 +30,13 @@ bool SetReport(const OptionRow& row, std::string_view argument, Reading& reading
                std::string& message);
 bool SetIonisation(const OptionRow& row, std::string_view argument, Reading& reading,
                    std::string& message);
+bool SetAbundances(const OptionRow& row, std::string_view argument, Reading& reading,
+                   std::string& message);
+
+// The isotopic compositions that --abundances (when given) or else
+// QUANTORA_ABUNDANCES names into the pattern request; unset or empty means
+// the default. False, with `message`, for an unknown name.
+bool ChooseAbundances(Reading& reading, std::string& message);
 
 // The spectra request checked as a whole once the options are read; an
 // empty message when it fits its encoding.

@@ -38,9 +38,10 @@ struct Phrase {
 // One cell: missing, or the alternative that its column's type names. A
 // text is held (std::string) or viewed (std::string_view): a view's text is
 // the input's, the task's or a static table's, and lives until the task
-// makes its next record.
+// makes its next record. A whole number beyond a double's exact integers (a
+// coefficient) is an int64_t.
 using Value = std::variant<std::monostate, std::string, std::string_view, Real, Uncertain,
-                           std::int32_t, bool, Phrase>;
+                           std::int32_t, std::int64_t, bool, Phrase>;
 
 // The text of a value that holds or views one.
 inline std::optional<std::string_view> TextOf(const Value& value) {
@@ -83,6 +84,13 @@ struct Record {
   // A fault to report beside a result that is written all the same (a found
   // percentage beyond the tolerance); the run then ends with status 1.
   std::string complaint;
+  // The failure is the options' fault, not the input's (--ion of a formula
+  // with its own charge): the run stops there with the usage status, and
+  // the record is not written.
+  bool usageError = false;
+  // The notes on how the input was read, each worded for a message without
+  // the input ("Ch is cyclohexyl, C6H11; ..."), in the order of the text.
+  std::vector<std::string> notes;
   // The composition the record was made from, for the printed listing,
   // which sums it in place; null where the encoding needs none.
   chem::FormulaComposition* composition = nullptr;
@@ -123,6 +131,8 @@ inline void Record::Reset(std::size_t columns, std::size_t nested) {
   }
   failure.clear();
   complaint.clear();
+  usageError = false;
+  notes.clear();
   composition = nullptr;
 }
 

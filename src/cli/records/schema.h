@@ -12,13 +12,14 @@ namespace cli {
 enum class ValueType : std::int16_t {
   kText,       // text of the program's own
   kFormula,    // a formula or other outside text: escaped where it could drive a terminal
-  kCount,      // a count (Real): an integer in JSON where it is whole
+  kCount,      // a count (Real, or a whole int64_t): an integer in JSON where it is whole
   kReal,       // a number (Real)
   kUncertain,  // a value with its uncertainty (Uncertain)
   kCharge,     // a charge number (int32): "2-" for people, -2 for machines
   kFlag,       // true or false (bool), for machines
   kPhrase,     // words and numbers (Phrase), for people
   kError,      // the record's failure where it failed, else its own text or nothing
+  kNotes,      // the record's notes: a JSON array of their texts, for machines
   kTable,      // a nested table: a JSON array, lines of their own in TSV
   kSingle,     // a nested table of at most one record: a JSON object, null without one
 };
@@ -65,6 +66,9 @@ struct Schema {
   bool spaced = false;
   // TSV: comment lines before the header ("# weights: CIAAW 2024").
   std::vector<std::string> tsvComments;
+  // TSV: a record whose table of lines has no records still gets one line,
+  // that table's fields empty, so that each record shows.
+  bool tsvLineWithoutRows = false;
 
   const Column& ColumnOf(const Field& field) const {
     return columns[static_cast<std::size_t>(field.column)];

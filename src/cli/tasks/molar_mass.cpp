@@ -87,7 +87,8 @@ Schema MolarMassSchema(const chem::WeightsTable& weights) {
                     {ValueType::kUncertain},
                     {ValueType::kCount},
                     {ValueType::kFormula},
-                    {ValueType::kReal}};
+                    {ValueType::kReal},
+                    {ValueType::kNotes}};
   schema.tables = {RowsSchema()};
   schema.human = {{kMolarMassColumn, ""}};
   schema.tsv = {{kFormulaColumn, "formula"},
@@ -102,6 +103,7 @@ Schema MolarMassSchema(const chem::WeightsTable& weights) {
                  {kChargeColumn, "charge"},
                  {kStateColumn, "state"},
                  {kErrorColumn, "error"},
+                 {kNotesColumn, "notes"},
                  {kWeightsColumn, "weights"},
                  {kMonoisotopicColumn, "monoisotopic_mass", "monoisotopic_mass_uncertainty"},
                  {kNominalColumn, "nominal_mass"},
@@ -122,6 +124,9 @@ const chem::ParsedFormula* MolarMassColumns::Read(std::string_view formula, std:
   if (!parsed.ok()) {
     record.failure = FormulaErrorText(parsed.error);
     return nullptr;
+  }
+  for (const chem::FormulaNote& note : parsed.notes) {
+    record.notes.push_back(FormulaNoteText(note));
   }
   return &parsed;
 }

@@ -29,6 +29,7 @@ enum MolarMassColumn : std::int16_t {
   kNominalColumn,
   kHillColumn,
   kDbeColumn,
+  kNotesColumn,  // notes: on the formula's reading
   kMolarMassColumns
 };
 inline constexpr std::int16_t kRowsTable = 0;
@@ -54,9 +55,9 @@ class MolarMassColumns {
   MolarMassColumns(const chem::WeightsTable& weights, bool rows) : weights_(weights), rows_(rows) {}
 
   // Starts `record` (of `columns` and `tables`) for `formula`: the formula
-  // and the table of atomic weights, which a failed record shows too. The
-  // parsed formula, valid until the next call; null when it cannot be read,
-  // the record's failure saying why.
+  // and the table of atomic weights, which a failed record shows too, and
+  // the notes on its reading. The parsed formula, valid until the next call;
+  // null when it cannot be read, the record's failure saying why.
   const chem::ParsedFormula* Read(std::string_view formula, std::size_t columns, std::size_t tables,
                                   Record& record);
   // The composition of a formula that parsed, for the printed listing alone.

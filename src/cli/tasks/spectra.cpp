@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/tasks/spectra.h"
 
+#include "chem/charge_text.h"
 #include "cli/spectra_adapter.h"
 #include "spectra/report_lines.h"
 #include "text/number_text.h"
@@ -11,22 +12,26 @@ namespace {
 Schema IonsSchema() {
   Schema ions;
   ions.columns = {{ValueType::kFormula}, {ValueType::kText},      {ValueType::kFormula},
-                  {ValueType::kCharge},  {ValueType::kUncertain}, {ValueType::kReal},
-                  {ValueType::kReal},    {ValueType::kReal},      {ValueType::kError}};
+                  {ValueType::kCharge},  {ValueType::kUncertain}, {ValueType::kFlag},
+                  {ValueType::kReal},    {ValueType::kText},      {ValueType::kReal},
+                  {ValueType::kReal},    {ValueType::kFlag},      {ValueType::kReal},
+                  {ValueType::kError}};
   ions.human = {{kIonAdduct, "Ion"},
                 {kIonHill, "Formula"},
                 {kIonCharge, "Charge"},
                 {kIonMz, "m/z"},
                 {kIonFound, "Found", {}, Shown::kFixed, 4},
                 {kIonErrorMilliDalton, "Error (mDa)", {}, Shown::kFixed, 2},
-                {kIonErrorPpm, "Error (ppm)", {}, Shown::kFixed, 2}};
+                {kIonErrorPpm, "Error (ppm)", {}, Shown::kFixed, 2},
+                {kIonBeyond, "", {}, Shown::kFixed, 2, "beyond "}};
   ions.tsv = {{kIonAdduct, "ion"},    {kIonHill, "hill"},
               {kIonCharge, "charge"}, {kIonMz, "mz", "mz_uncertainty"},
               {kIonFound, "found"},   {kIonErrorPpm, "error_ppm"},
               {kIonError, "error"}};
-  ions.json = {{kIonAdduct, "adduct"}, {kIonHill, "formula"},
-               {kIonCharge, "charge"}, {kIonMz, "mz", "mz_uncertainty"},
-               {kIonFound, "found"},   {kIonErrorPpm, "error_ppm"}};
+  ions.json = {{kIonAdduct, "adduct"},           {kIonHill, "formula"},
+               {kIonCharge, "charge"},           {kIonRadical, "radical"},
+               {kIonMz, "mz", "mz_uncertainty"}, {kIonFound, "found"},
+               {kIonErrorPpm, "error_ppm"},      {kIonWithin, "within_tolerance"}};
   return ions;
 }
 
@@ -50,10 +55,15 @@ Schema PeaksSchema() {
 
 Schema PatternSchema() {
   Schema pattern;
-  pattern.columns = {{ValueType::kText}, {ValueType::kFlag},   {ValueType::kReal},
-                     {ValueType::kReal}, {ValueType::kPhrase}, {ValueType::kTable, kPeaksTable}};
+  pattern.columns = {{ValueType::kText},
+                     {ValueType::kFlag},
+                     {ValueType::kReal},
+                     {ValueType::kReal},
+                     {ValueType::kPhrase},
+                     {ValueType::kText},
+                     {ValueType::kTable, kPeaksTable}};
   pattern.tables = {PeaksSchema()};
-  pattern.human = {{kPatternTitle, ""}, {kPatternPeaks, ""}};
+  pattern.human = {{kPatternTitle, ""}, {kPatternAbundances, "Abundances"}, {kPatternPeaks, ""}};
   pattern.tsv = {{kPatternPeaks, ""}};
   pattern.json = {{kPatternOf, "of"},
                   {kPatternFine, "fine"},
@@ -104,6 +114,11 @@ bool ShowsElements(const SpectraRequest& request) {
   return request.ea || (request.report && request.analysis.ions.empty());
 }
 
+// "1 electron", "11 electrons".
+std::string ElectronsText(double electrons) {
+  return text::Shortest(electrons).str() + (electrons == 1.0 ? " electron" : " electrons");
+}
+
 std::string AnalysisErrorText(const spectra::AnalysisError& error) {
   switch (error.kind) {
     case spectra::AnalysisErrorKind::kNoIsotopeData:
@@ -115,6 +130,11 @@ std::string AnalysisErrorText(const spectra::AnalysisError& error) {
       return error.adduct + " takes away more " + error.symbol + " than the formula has";
     case spectra::AnalysisErrorKind::kLeavesNoAtoms:
       return error.adduct + " leaves no atoms";
+    case spectra::AnalysisErrorKind::kDecimalCount:
+      return error.adduct + " would have a decimal count of atoms: no such ion exists";
+    case spectra::AnalysisErrorKind::kTooFewElectrons:
+      return error.adduct + " would keep fewer than no electrons: its charge is more than the " +
+             ElectronsText(error.electrons) + " of the ion's atoms";
     case spectra::AnalysisErrorKind::kFoundElementLacking:
       return "--found names " + error.symbol + ", which the formula lacks";
     case spectra::AnalysisErrorKind::kRefused:
@@ -140,7 +160,15 @@ class SpectraTask : public RecordMaker {
   const Record& Make(std::string_view formula) override {
     const chem::ParsedFormula* parsed =
         molarMass_.Read(formula, kSpectraColumns, kSpectraTables, record_);
+    if (request_.analysis.pattern) {
+      record_.values[kAbundancesColumn] =
+          chem::AbundancesId(request_.analysis.patternRequest.abundances);
+    }
     if (parsed == nullptr) {
+      return record_;
+    }
+    if (parsed->charge != 0 && !request_.analysis.ions.empty()) {
+      RefuseIons(parsed->charge);
       return record_;
     }
     spectra::CompositionOf(*parsed, molecule_);
@@ -168,6 +196,14 @@ class SpectraTask : public RecordMaker {
     return analysis;
   }
 
+  // An adduct adds to a neutral molecule: a formula with a charge of its
+  // own would silently stand for its own ion instead of the one asked for.
+  void RefuseIons(std::int32_t charge) {
+    record_.failure = "the formula has a charge of its own (" + chem::ChargeText(charge) +
+                      "); --ion applies to neutral formulas";
+    record_.usageError = true;
+  }
+
   void AddIons() {
     for (const spectra::IonAnalysis& ion : analysis_.ions) {
       Record& row = record_.tables[kIonsTable].Add(kIonColumns);
@@ -177,16 +213,33 @@ class SpectraTask : public RecordMaker {
       }
       row.values[kIonHill] = std::string_view(ion.hill);
       row.values[kIonCharge] = ion.charge;
+      row.values[kIonRadical] = ion.notation->radical;
       row.values[kIonMz] =
           Uncertain{ion.mz.mz,
                     {ion.mz.uncertainty, true},
                     people_ ? text::Concise(ion.mz.mz, ion.mz.uncertainty, 6) : std::string()};
       if (ion.found) {
-        row.values[kIonFound] = Real{*ion.found, false};
-        row.values[kIonErrorMilliDalton] = Real{ion.errorMilliDalton, false};
-        row.values[kIonErrorPpm] = Real{ion.errorPpm, false};
+        AddFound(ion, row);
       }
     }
+  }
+
+  void AddFound(const spectra::IonAnalysis& ion, Record& row) {
+    row.values[kIonFound] = Real{*ion.found, false};
+    row.values[kIonFoundText] = std::string_view(request_.foundMzText);
+    row.values[kIonErrorMilliDalton] = Real{ion.errorMilliDalton, false};
+    row.values[kIonErrorPpm] = Real{ion.errorPpm, false};
+    row.values[kIonWithin] = ion.withinTolerance;
+    if (!ion.withinTolerance) {
+      row.values[kIonBeyond] = Real{request_.analysis.tolerancePpm, false};
+      row.values[kIonError] = std::string_view("beyond the tolerance");
+      Complain("the found m/z of " + ion.notation->text + " lies beyond the tolerance");
+    }
+  }
+
+  // A fault beside the results: each of them in the one message.
+  void Complain(const std::string& fault) {
+    record_.complaint += (record_.complaint.empty() ? "" : "; ") + fault;
   }
 
   void AddPattern() {
@@ -210,6 +263,7 @@ class SpectraTask : public RecordMaker {
     title.parts.emplace_back(Real{asked.thresholdPercent, false});
     title.parts.emplace_back(" % of the highest)");
     pattern.values[kPatternTitle] = std::move(title);
+    pattern.values[kPatternAbundances] = chem::AbundancesName(asked.abundances);
     for (const spectra::Peak& peak : analysis_.pattern->peaks) {
       Record& row = pattern.tables[kPeaksTable].Add(kPeakColumns);
       row.values[kPeakMz] = Real{peak.mz, false};
@@ -245,7 +299,7 @@ class SpectraTask : public RecordMaker {
       named += (named.empty() ? "" : ", ") + std::string(symbol);
     }
     if (!named.empty()) {
-      record_.complaint = "the found " + named + " lies beyond the tolerance";
+      Complain("the found " + named + " lies beyond the tolerance");
     }
   }
 
@@ -289,6 +343,7 @@ Schema SpectraSchema(const SpectraRequest& request, const chem::WeightsTable& we
   }
   if (request.analysis.pattern) {
     schema.human.push_back({kPatternColumn, ""});
+    schema.json.push_back({kAbundancesColumn, "abundances"});
     schema.json.push_back({kPatternColumn, "pattern"});
   }
   if (request.ea) {

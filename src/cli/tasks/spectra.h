@@ -15,6 +15,7 @@ namespace cli {
 // the molar mass, which JSON shows with them.
 enum SpectraColumn : std::int16_t {
   kIonsColumn = kMolarMassColumns,  // table
+  kAbundancesColumn,                // text: the id of the pattern's isotopic compositions
   kPatternColumn,                   // single
   kElementsTitleColumn,             // phrase: people's title of the elemental analysis
   kElementsColumn,                  // table
@@ -26,15 +27,19 @@ inline constexpr std::int16_t kElementsTable = kIonsTable + 2;
 inline constexpr std::int16_t kSpectraTables = kIonsTable + 3;
 
 enum IonColumn : std::int16_t {
-  kIonAdduct,   // formula: the adduct as written, or [M]+ for a charged formula
-  kIonSpelled,  // text: the adduct as a paper spells it, "[M + H]+"
-  kIonHill,     // formula
-  kIonCharge,   // charge
-  kIonMz,       // uncertain
-  kIonFound,    // real: the measured m/z
+  kIonAdduct,     // formula: the adduct as written
+  kIonSpelled,    // text: the adduct as a paper spells it, "[M + H]+"
+  kIonHill,       // formula
+  kIonCharge,     // charge
+  kIonMz,         // uncertain
+  kIonRadical,    // flag: an odd-electron ion
+  kIonFound,      // real: the measured m/z
+  kIonFoundText,  // text: the measured m/z as typed, for a paper's lines
   kIonErrorMilliDalton,
   kIonErrorPpm,
-  kIonError,
+  kIonWithin,  // flag: the found m/z within the tolerance in ppm
+  kIonBeyond,  // real: the tolerance in ppm, where the found m/z lies beyond it
+  kIonError,   // error: "beyond the tolerance"
   kIonColumns
 };
 
@@ -44,6 +49,7 @@ enum PatternColumn : std::int16_t {
   kPatternThreshold,   // real: percent of the highest peak
   kPatternResolution,  // real: missing without one
   kPatternTitle,       // phrase
+  kPatternAbundances,  // text: the name of the isotopic compositions, for people
   kPatternPeaks,       // table
   kPatternColumns
 };

@@ -60,6 +60,9 @@ std::string Bare(const Field& field, const Value& value, char decimalChar) {
   if (const auto* charge = std::get_if<std::int32_t>(&value)) {
     return chem::ChargeText(*charge);
   }
+  if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+    return text::Integer(*whole).str();
+  }
   if (const auto* flag = std::get_if<bool>(&value)) {
     return *flag ? "yes" : "no";
   }

@@ -68,8 +68,8 @@ class AlignedTable {
     out.Write("\n");
   }
 
-  // Cells before the decimal character of a number cell (before "(" or the
-  // end without one); 0 for a text cell.
+  // Cells before the decimal character of a number cell (before "(", the
+  // blank before its unit, or the end without them); 0 for a text cell.
   std::size_t Before(const std::vector<std::string>& row, std::size_t c) const {
     const std::string& cell = row[c];
     if (!numeric_[c] || cell.empty() || !std::isdigit(static_cast<unsigned char>(cell.front()))) {
@@ -77,7 +77,8 @@ class AlignedTable {
         return 0;
       }
     }
-    const std::size_t end = std::min(cell.find(decimalChar_), cell.find('('));
+    const char ends[] = {decimalChar_, '(', ' ', '\0'};
+    const std::size_t end = cell.find_first_of(ends);
     return text::DisplayWidth(std::string_view(cell).substr(0, end));
   }
 
@@ -115,18 +116,33 @@ class HumanWriter : public Writer {
         labels_({false, false}, decimalChar) {}
 
   bool Write(const Record& record) override {
+    if (Separate(record)) {
+      WriteRecord(schema_, record);
+    }
+    return true;
+  }
+
+  bool WriteRendered(const Record& record, std::string_view rendered) override {
+    if (Separate(record)) {
+      out_.Write(rendered);
+    }
+    return true;
+  }
+
+ private:
+  // Whether the record shows (a failed one does not), after the blank line
+  // that sets it apart from the record before it.
+  bool Separate(const Record& record) {
     if (record.failed()) {
-      return true;
+      return false;
     }
     if (schema_.spaced && !first_) {
       out_.Write("\n");
     }
     first_ = false;
-    WriteRecord(schema_, record);
     return true;
   }
 
- private:
   void WriteRecord(const Schema& schema, const Record& record) {
     AlignedTable& labels = labels_;
     bool underPhrase = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/writers/writer.h"
 #include "text/number_text.h"
@@ -70,6 +71,14 @@ class JsonWriter : public Writer {
     return true;
   }
 
+  // A first entry is rendered after its line break; a later one has a comma before it.
+  bool WriteRendered(const Record&, std::string_view rendered) override {
+    out_.Write(first_ ? "" : ",");
+    first_ = false;
+    out_.Write(rendered);
+    return true;
+  }
+
  private:
   static Json EntryOf(const Schema& schema, const Record& record, const std::string& failure) {
     Json entry = Json::object();
@@ -80,6 +89,8 @@ class JsonWriter : public Writer {
         entry[std::string(field.name)] = Nested(schema, column, record);
       } else if (column.type == ValueType::kError && !failure.empty()) {
         entry[std::string(field.name)] = failure;
+      } else if (column.type == ValueType::kNotes) {
+        entry[std::string(field.name)] = record.notes;
       } else if (const auto* uncertain = std::get_if<Uncertain>(&value)) {
         AddUncertain(field, *uncertain, entry);
       } else {
@@ -122,6 +133,9 @@ class JsonWriter : public Writer {
     }
     if (const auto* charge = std::get_if<std::int32_t>(&value)) {
       return Json(*charge);
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      return Json(*whole);
     }
     if (const auto* flag = std::get_if<bool>(&value)) {
       return Json(*flag);

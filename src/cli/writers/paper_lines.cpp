@@ -7,7 +7,6 @@
 
 #include "cli/tasks/spectra.h"
 #include "spectra/report_lines.h"
-#include "text/number_text.h"
 
 namespace cli {
 namespace {
@@ -29,13 +28,13 @@ std::optional<double> FoundOf(const Record& record, std::int16_t column) {
   return real != nullptr ? std::optional<double>(real->value) : std::nullopt;
 }
 
-// A found m/z with four places, as the record holds its value alone.
-std::optional<spectra::FoundMz> FoundMzOf(const Record& record, std::int16_t column) {
-  const std::optional<double> found = FoundOf(record, column);
+// A found m/z with the digits it was typed with.
+std::optional<spectra::FoundMz> FoundMzOf(const Record& record) {
+  const std::optional<double> found = FoundOf(record, kIonFound);
   if (!found) {
     return std::nullopt;
   }
-  return spectra::FoundMz{text::Fixed(*found, 4).str(), *found};
+  return spectra::FoundMz{std::string(TextIn(record, kIonFoundText)), *found};
 }
 
 class PaperLinesWriter : public Writer {
@@ -49,27 +48,28 @@ class PaperLinesWriter : public Writer {
     }
     const Records& elements = record.TableOf(kElementsTable);
     if (!elements.empty()) {
-      WriteAnalysis(TextIn(record, kHillColumn), elements);
+      WriteAnalysis(TextIn(record, kFormulaColumn), elements);
     }
     const Records& ions = record.TableOf(kIonsTable);
     for (std::size_t i = 0; i < ions.size(); ++i) {
       out_.Write(spectra::HrmsLine(ionisation_, TextIn(ions[i], kIonSpelled),
                                    TextIn(ions[i], kIonHill), NumberOf(ions[i], kIonMz),
-                                   FoundMzOf(ions[i], kIonFound), decimalChar_));
+                                   FoundMzOf(ions[i]), decimalChar_));
       out_.Write("\n");
     }
     return true;
   }
 
  private:
-  void WriteAnalysis(std::string_view hill, const Records& elements) {
+  // The line names the formula as the user typed it, its joints written "·".
+  void WriteAnalysis(std::string_view typed, const Records& elements) {
     std::vector<spectra::ElementPercent> percents(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
       percents[i].symbol = TextIn(elements[i], kElementSymbol);
       percents[i].percent = NumberOf(elements[i], kElementPercent);
       percents[i].found = FoundOf(elements[i], kElementFound);
     }
-    out_.Write(spectra::AnalysisLine(hill, percents, decimalChar_));
+    out_.Write(spectra::AnalysisLine(typed, percents, decimalChar_));
     out_.Write("\n");
   }
 

@@ -44,6 +44,12 @@ class TsvWriter : public Writer {
     return true;
   }
 
+  // A record's lines do not depend on those before them.
+  bool WriteRendered(const Record&, std::string_view rendered) override {
+    out_.Write(rendered);
+    return true;
+  }
+
  private:
   void WriteHeader(const Schema& schema, bool& first) {
     for (const Field& field : schema.tsv) {
@@ -78,10 +84,10 @@ class TsvWriter : public Writer {
     } else {
       const Column& column = schema.ColumnOf(*nested);
       const Schema& inner = schema.TableOf(column);
-      if (!failure.empty()) {
+      const Records& records = record.TableOf(column.table);
+      if (!failure.empty() || (records.empty() && schema.tsvLineWithoutRows)) {
         WriteEmpty(inner, failure);
       }
-      const Records& records = record.TableOf(column.table);
       for (std::size_t r = 0; failure.empty() && r < records.size(); ++r) {
         WriteLines(inner, records[r], failure);
       }
@@ -132,6 +138,8 @@ class TsvWriter : public Writer {
       }
     } else if (const auto* charge = std::get_if<std::int32_t>(&value)) {
       lead_ += text::Integer(*charge).view();
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      lead_ += text::Integer(*whole).view();
     } else if (const auto* flag = std::get_if<bool>(&value)) {
       lead_ += *flag ? "true" : "false";
     }

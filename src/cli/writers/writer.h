@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "chem/weights.h"
 #include "cli/output_buffer.h"
@@ -21,6 +22,14 @@ class Writer {
   // False when the record could not be delivered (its print failed).
   virtual bool Write(const Record& record) = 0;
   virtual void End() {}
+  // The record as `rendered` holds it: the bytes that another writer of the
+  // same kind wrote for it as the first record of its output, made apart
+  // (on another thread); this writer adds what stands between records. A
+  // writer that cannot use them writes the record itself.
+  virtual bool WriteRendered(const Record& record, std::string_view rendered) {
+    static_cast<void>(rendered);
+    return Write(record);
+  }
 };
 
 // Aligned tables for people: text to the left, numbers on their decimal
