@@ -244,6 +244,20 @@ spectra::Pattern Resolved(const spectra::Composition& molecule, double resolutio
   return pattern;
 }
 
+spectra::Composition Insulin() {
+  return Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+}
+spectra::Composition Albumin() {
+  return Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
+}
+
+// A molecule at a resolving power.
+struct MoleculeAt {
+  const char* name;
+  const spectra::Composition& molecule;
+  double resolution;
+};
+
 void ExpectPeaksOfTheClimb(const spectra::Pattern& pattern,
                            const std::vector<ReferencePeak>& reference, double thresholdPercent) {
   double top = 0.0;
@@ -364,22 +378,15 @@ TEST(IsotopePattern, ResolvedPeaksEqualAClimbOverTheProfile) {
 // to 0.001 % of the highest is the same to 1e-6 of itself.
 TEST(IsotopePattern, AResolvedPeakDoesNotDependOnTheThreshold) {
   const spectra::Composition peptide = Make({{"C", 63}, {"H", 98}, {"N", 18}, {"O", 13}, {"S", 1}});
-  const spectra::Composition insulin =
-      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
-  const spectra::Composition albumin =
-      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
-  struct Case {
-    const char* name;
-    const spectra::Composition& molecule;
-    double resolution;
-  };
-  const Case kCases[] = {
+  const spectra::Composition insulin = Insulin();
+  const spectra::Composition albumin = Albumin();
+  const MoleculeAt kCases[] = {
       {"C63H98N18O13S at 60000", peptide, 60000.0},
       {"insulin at 240000", insulin, 240000.0},
       {"BSA at 60000", albumin, 60000.0},
       {"BSA at 240000", albumin, 240000.0},
   };
-  for (const Case& c : kCases) {
+  for (const MoleculeAt& c : kCases) {
     SCOPED_TRACE(c.name);
     const spectra::Pattern few = Resolved(c.molecule, c.resolution, 1.0);
     const spectra::Pattern many = Resolved(c.molecule, c.resolution, 1e-3);
@@ -561,6 +568,18 @@ TEST(ResolvedPeaks, ManyLinesAsTheMinimaOfTheProfileOfAllOfThemCut) {
   }
 }
 
+// The lines of at least `share` of the most intense one.
+std::vector<Line> AtLeast(const std::vector<Line>& lines, long double share) {
+  const long double most =
+      std::max_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.intensity < b.intensity;
+      })->intensity;
+  std::vector<Line> kept;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+               [&](const Line& line) { return line.intensity >= share * most; });
+  return kept;
+}
+
 // Where both run, the groups' profile finds the valleys that each
 // isotopologue's Gaussian summed makes: the same peaks over the same pairs
 // of the molecule's parts, the sums exact either way.
@@ -601,8 +620,7 @@ TEST(ResolvedSums, GroupsGiveThePeaksOfEachIsotopologuesGaussian) {
 // few 1e-9 of the profile's highest point over a standard deviation (its
 // square for the curvature).
 TEST(GroupedProfile, SlopesWithinTheirBoundsOfTheExactProfile) {
-  const spectra::Composition insulin =
-      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const spectra::Composition insulin = Insulin();
   const std::vector<PatternElement> elements = InputOf(insulin);
   const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(elements, 1e-16);
   ASSERT_GT(fine.size(), 100000u) << "python3-isospec gave nothing";
@@ -672,13 +690,7 @@ TEST(ResolvedSums, ALargeMoleculesPeaksAreThoseBetweenTheExactProfilesMinima) {
   const std::vector<Isotopologue> fine = spectra_test::PythonIsotopologues(elements, 1e-16);
   ASSERT_GT(fine.size(), 10000u) << "python3-isospec gave nothing";
   const std::vector<Line> lines = LinesOf(fine);
-  const long double mostProbable =
-      std::max_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return a.intensity < b.intensity;
-      })->intensity;
-  std::vector<Line> shaping;
-  std::copy_if(lines.begin(), lines.end(), std::back_inserter(shaping),
-               [&](const Line& line) { return line.intensity >= 1e-13L * mostProbable; });
+  const std::vector<Line> shaping = AtLeast(lines, 1e-13L);
   std::map<double, double> nominal;
   for (const Isotopologue& i : fine) {
     nominal[i.nominal] += i.probability;
@@ -723,7 +735,7 @@ TEST(IsotopePattern, ProteinsPeaksAreThoseBetweenTheExactProfilesMinima) {
     spectra::Composition molecule;
   };
   const Case kCases[] = {
-      {"insulin", Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}})},
+      {"insulin", Insulin()},
       {"ubiquitin", Make({{"C", 378}, {"H", 629}, {"N", 105}, {"O", 118}, {"S", 1}})},
   };
   for (const Case& c : kCases) {
@@ -731,13 +743,7 @@ TEST(IsotopePattern, ProteinsPeaksAreThoseBetweenTheExactProfilesMinima) {
         spectra_test::PythonIsotopologues(InputOf(c.molecule), 1e-13);
     ASSERT_GT(fine.size(), 10000u) << "python3-isospec gave nothing";
     const std::vector<Line> lines = LinesOf(fine);
-    const long double mostProbable =
-        std::max_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-          return a.intensity < b.intensity;
-        })->intensity;
-    std::vector<Line> shaping;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(shaping),
-                 [&](const Line& line) { return line.intensity >= 1e-9L * mostProbable; });
+    const std::vector<Line> shaping = AtLeast(lines, 1e-9L);
     for (const double resolution : {60000.0, 240000.0}) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(resolution));
       const std::vector<ReferencePeak> reference =
@@ -954,21 +960,14 @@ std::vector<int> NominalMassesOfEach(const spectra::Pattern& resolved,
 // each nominal mass is a peak of its own, beyond them the flanks fall into
 // the outermost peaks.
 TEST(IsotopePattern, LargeMoleculesShowTheirNominalMassesWhereTheResolutionSeparatesThem) {
-  const spectra::Composition insulin =
-      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
-  const spectra::Composition albumin =
-      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}});
-  struct Case {
-    const char* name;
-    const spectra::Composition& molecule;
-    double resolution;
-  };
-  const Case kSeparate[] = {
+  const spectra::Composition insulin = Insulin();
+  const spectra::Composition albumin = Albumin();
+  const MoleculeAt kSeparate[] = {
       {"insulin at 60000", insulin, 60000.0},
       {"insulin at 240000", insulin, 240000.0},
       {"BSA at 240000", albumin, 240000.0},
   };
-  for (const Case& c : kSeparate) {
+  for (const MoleculeAt& c : kSeparate) {
     const spectra::Pattern coarse = CoarsePattern(c.molecule);
     for (const double threshold : {1.0, 0.01, 1e-3}) {
       SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(threshold) + " %");
@@ -1004,8 +1003,7 @@ TEST(IsotopePattern, LargeMoleculesShowTheirNominalMassesWhereTheResolutionSepar
 // peaks (all of them, shown or not) summing to its coarse peak. BSA there
 // would take both too long.
 TEST(IsotopePattern, AtAResolutionOfTooManyGroupsEachIsotopologueOrARefusal) {
-  const spectra::Composition insulin =
-      Make({{"C", 257}, {"H", 383}, {"N", 65}, {"O", 77}, {"S", 6}});
+  const spectra::Composition insulin = Insulin();
   const std::vector<PatternElement> elements = InputOf(insulin);
   const std::vector<spectra::ElementView> views = ViewsOf(elements);
   const std::vector<spectra::Variable> variables = spectra::VariablesOf(views);
@@ -1031,8 +1029,7 @@ TEST(IsotopePattern, AtAResolutionOfTooManyGroupsEachIsotopologueOrARefusal) {
   PatternRequest request;
   request.fine = true;
   request.resolution = 1e9;
-  const spectra::Pattern refused = spectra::IsotopePattern(
-      Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}}), request);
+  const spectra::Pattern refused = spectra::IsotopePattern(Albumin(), request);
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.error.find("takes too long to compute at this resolution; raise --threshold"),
             std::string::npos)
