@@ -136,12 +136,12 @@ double RelativeNear(const spectra::Pattern& pattern, double mz, double within) {
   return nearest->relative;
 }
 
-// A varied fraction moves a peak's mean m/z by a share of the spread of its
-// isotopologues, so the same peak is looked for within a small part of the
-// spacing of the peaks.
+// Each fraction is varied by `share` of itself. A varied fraction moves a
+// peak's mean m/z by a share of the spread of its isotopologues, so the same
+// peak is looked for `within` a small part of the spacing of the peaks (u).
 void ExpectUncertaintiesOfFiniteDifferences(const std::vector<PatternElement>& elements,
-                                            const PatternRequest& request, double shownFrom) {
-  const double within = request.fine ? 1e-4 : 0.01;
+                                            const PatternRequest& request, double shownFrom,
+                                            double within, double share = 1e-4) {
   spectra::Pattern pattern = spectra::PatternOf(elements, 0, request);
   std::erase_if(pattern.peaks,
                 [shownFrom](const spectra::Peak& peak) { return peak.relative < shownFrom; });
@@ -154,7 +154,7 @@ void ExpectUncertaintiesOfFiniteDifferences(const std::vector<PatternElement>& e
       if (isotopes == 2) {
         u = std::max(u, elements[e].uncertainties[1]);
       }
-      const double delta = elements[e].fractions[v] * 1e-4;
+      const double delta = elements[e].fractions[v] * share;
       const spectra::Pattern up = spectra::PatternOf(Varied(elements, e, v, delta), 0, request);
       const spectra::Pattern down = spectra::PatternOf(Varied(elements, e, v, -delta), 0, request);
       for (std::size_t k = 0; k < pattern.peaks.size(); ++k) {
@@ -194,13 +194,34 @@ TEST(IsotopePattern, UncertaintiesAgreeWithFiniteDifferences) {
         << error;
     {
       SCOPED_TRACE("coarse");
-      ExpectUncertaintiesOfFiniteDifferences(elements, coarse, 1e-3);
+      ExpectUncertaintiesOfFiniteDifferences(elements, coarse, 1e-3, 0.01);
     }
     if (molecule.composition.ElementCount("C") < 100) {
       SCOPED_TRACE("at 60000");
-      ExpectUncertaintiesOfFiniteDifferences(elements, resolved, 0.1);
+      ExpectUncertaintiesOfFiniteDifferences(elements, resolved, 0.1, 1e-4);
     }
   }
+}
+
+// BSA at 60000 merges each flank of its envelope into one peak, whose share
+// moves with the envelope's centre (13C's uncertainty alone moves that by
+// some 2 u): the relative intensities' uncertainties of merged peaks follow
+// their sums too, the upper flank's some 100 % of itself. The fractions are
+// varied by 1e-7 of themselves, so that the envelope moves by some 1e-4 u
+// and each flank keeps its nominal masses (by 1e-4 the 12C fraction moves it
+// 0.3 u, across the edge where a nominal mass leaves a flank).
+TEST(IsotopePattern, MergedPeaksUncertaintiesAgreeWithFiniteDifferences) {
+  std::vector<PatternElement> elements;
+  std::string error;
+  ASSERT_TRUE(
+      spectra::PatternInput(Make({{"C", 2934}, {"H", 4615}, {"N", 781}, {"O", 897}, {"S", 39}}),
+                            chem::kDefaultAbundances, elements, error))
+      << error;
+  PatternRequest resolved;
+  resolved.fine = true;
+  resolved.resolution = 60000.0;
+  resolved.thresholdPercent = 1.0;
+  ExpectUncertaintiesOfFiniteDifferences(elements, resolved, 1.0, 0.01, 1e-7);
 }
 
 // Each set of compositions with its file, read here.
