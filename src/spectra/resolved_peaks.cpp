@@ -927,7 +927,6 @@ bool GroupCuts(const Groups& groups, double resolution, std::vector<double>& cut
   return true;
 }
 
-
 // Each part's isotopologues down to this share of the threshold, relative to
 // the part's most probable one.
 constexpr double kFloorPerThreshold = 1e-15;
@@ -1050,9 +1049,11 @@ bool Multiply(const Part& a, const Part& b, double floor, std::int64_t limit, Pa
         break;
       }
       into.Add(a.mass[i] + b.mass[j], probability, a.nominal[i] + b.nominal[j]);
-      into.atoms.insert(into.atoms.end(), a.atoms.begin() + static_cast<std::ptrdiff_t>(i * a.Width()),
+      into.atoms.insert(into.atoms.end(),
+                        a.atoms.begin() + static_cast<std::ptrdiff_t>(i * a.Width()),
                         a.atoms.begin() + static_cast<std::ptrdiff_t>((i + 1) * a.Width()));
-      into.atoms.insert(into.atoms.end(), b.atoms.begin() + static_cast<std::ptrdiff_t>(j * b.Width()),
+      into.atoms.insert(into.atoms.end(),
+                        b.atoms.begin() + static_cast<std::ptrdiff_t>(j * b.Width()),
                         b.atoms.begin() + static_cast<std::ptrdiff_t>((j + 1) * b.Width()));
     }
     if (!WithinLimit(into, limit, error)) {
@@ -1366,10 +1367,9 @@ bool GroupsOf(const Part& a, const Part& b, std::int32_t charge, double resoluti
     for (; k < bOrder.size() && aProbability[i] * bProbability[bOrder[k]] >= least; ++k) {
       const std::size_t j = bOrder[k];
       const double* y = bBins.moments.data() + j * kMoments;
-      double* into = sums.data() +
-                     slots.SlotOf(aBins.nominal[i] + bBins.nominal[j],
-                                  aBins.index[i] + bBins.index[j]) *
-                         kMoments;
+      double* into = sums.data() + slots.SlotOf(aBins.nominal[i] + bBins.nominal[j],
+                                                aBins.index[i] + bBins.index[j]) *
+                                       kMoments;
       for (int n = 0; n < kMoments; ++n) {
         double sum = 0.0;
         for (int l = 0; l <= n; ++l) {
@@ -1387,7 +1387,8 @@ bool GroupsOf(const Part& a, const Part& b, std::int32_t charge, double resoluti
   for (std::size_t slot = 0; slot < static_cast<std::size_t>(slots.Count()); ++slot) {
     if (sums[slot * kMoments] > 0.0) {
       groups.index.push_back(slots.IndexOf(slot));
-      groups.moments.insert(groups.moments.end(), sums.begin() + static_cast<std::ptrdiff_t>(slot * kMoments),
+      groups.moments.insert(groups.moments.end(),
+                            sums.begin() + static_cast<std::ptrdiff_t>(slot * kMoments),
                             sums.begin() + static_cast<std::ptrdiff_t>((slot + 1) * kMoments));
     }
   }
@@ -1529,7 +1530,9 @@ bool ResolvedPeaks(const std::vector<double>& mz, const std::vector<double>& int
   return LinePeaks(mz, intensity, resolution, peakOf, nullptr, error);
 }
 
-double ResolvedFloor(double threshold) { return threshold * kFloorPerThreshold; }
+double ResolvedFloor(double threshold) {
+  return threshold * kFloorPerThreshold;
+}
 
 bool GroupedProfile(const std::vector<ElementView>& elements, std::int32_t charge,
                     double resolution, double threshold, const std::vector<double>& mz,

@@ -50,17 +50,15 @@ double ResolvedFloor(double threshold);
 // The molecule is split into two parts of its elements, and each part's
 // isotopologues are listed down to ResolvedFloor(threshold) of its most
 // probable one; every isotopologue of the molecule is a pair of them. The
-// profile is summed over the pairs of at least 10^6 floors of the most
-// probable one when they are at most a few thousand (as ResolvedPeaks sums
-// its lines), else over groups: the pairs binned on a grid of an eighth of
-// the least standard deviation, each bin's isotopologues within one step of
-// its centre, their Gaussians expanded about it to the seventh moment of
-// their offsets. A group's error in the slope and curvature is bounded by
-// its eighth moment (some 1e-9 of its own share of them at most, far less
-// for groups of few isotopologues); valleys are decided against those
-// bounds and then located by Newton's steps on the slope, and only an
-// isotopologue that lies where the bounds leave the slope's sign unknown
-// can climb otherwise than the exact profile makes it.
+// profile is summed over the pairs of at least 10^8 floors of the most
+// probable one when they are at most 200,000 and their profile takes at most
+// some 10^7 terms (as ResolvedPeaks sums its lines), else over groups: the pairs binned on a grid
+// of an eighth of the least standard deviation, each bin's isotopologues within one step of its
+// centre, their Gaussians expanded about it to the seventh moment of their offsets. A group's error
+// in the slope and curvature is bounded by its eighth moment (some 1e-9 of its own share of them at
+// most, far less for groups of few isotopologues); valleys are decided against those bounds and
+// then located by Newton's steps on the slope, and only an isotopologue that lies where the bounds
+// leave the slope's sign unknown can climb otherwise than the exact profile makes it.
 //
 // Each peak is then the exact sum over all pairs between its two valleys:
 // probability, probability times mass, and times the atoms of each
