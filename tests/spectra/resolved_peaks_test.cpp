@@ -544,19 +544,14 @@ TEST(ResolvedPeaks, ManyLinesAsTheMinimaOfTheProfileOfAllOfThemCut) {
   ASSERT_GT(fine.size(), 4000u) << "python3-isospec gave nothing";
   const std::vector<Line> lines = LinesOf(fine);
   const double resolution = 100000.0;
-  std::vector<double> mz;
-  std::vector<double> intensity;
-  for (const Line& line : lines) {
-    mz.push_back(static_cast<double>(line.mz));
-    intensity.push_back(static_cast<double>(line.intensity));
-  }
-  std::vector<std::int32_t> peakOf;
-  std::string error;
-  ASSERT_TRUE(spectra::ResolvedPeaks(mz, intensity, resolution, peakOf, error)) << error;
+  const std::vector<std::int32_t> peakOf = PeaksOf(lines, resolution);
+  ASSERT_EQ(peakOf.size(), lines.size());
   std::vector<ReferencePeak> peaks(static_cast<std::size_t>(peakOf.back()) + 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    peaks[static_cast<std::size_t>(peakOf[i])].mz += mz[i] * intensity[i];
-    peaks[static_cast<std::size_t>(peakOf[i])].fraction += intensity[i];
+    const auto mz = static_cast<double>(lines[i].mz);
+    const auto intensity = static_cast<double>(lines[i].intensity);
+    peaks[static_cast<std::size_t>(peakOf[i])].mz += mz * intensity;
+    peaks[static_cast<std::size_t>(peakOf[i])].fraction += intensity;
   }
   const std::vector<ReferencePeak> reference =
       PeaksBetween(lines, ProfileMinima(lines, lines, resolution), 1e-30);
