@@ -7,7 +7,6 @@
 #include <clocale>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,6 @@ std::vector<std::string> CommaLocale() {
   }
   freelocale(locale);
   return {"LC_ALL=de_DE.UTF-8"};
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream stream(text);
-  while (std::getline(stream, field, separator)) {
-    fields.push_back(field);
-  }
-  if (!text.empty() && text.back() == separator) {
-    fields.emplace_back();
-  }
-  return fields;
 }
 
 // The number a field holds, and that the field is its shortest form.

@@ -72,6 +72,9 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
 // Whether the system has the locale `name` ("de_DE.UTF-8").
 bool HasLocale(const char* name);
 
+// The parts of `text` between the separators: lines, or a line's TSV fields;
+// an empty part after a last separator.
+std::vector<std::string> Split(const std::string& text, char separator);
 // The lines of `text` without their "\n" (a last line without one too).
 std::vector<std::string> LinesOf(const std::string& text);
 // The tab-separated fields of a line, empty ones included.

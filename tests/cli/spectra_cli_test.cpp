@@ -20,27 +20,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t end;; start = end + 1) {
-    end = line.find('\t', start);
-    fields.push_back(line.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) {
-      return fields;
-    }
-  }
-}
-
 TEST(ReportCommand, WritesTheTwoLinesOfAPaper) {
   const RunResult run =
       RunQuantora({"--report", "--ion=[M+H]+", "--found=180.1021", "--ea", "C10H13NO2"});
@@ -65,7 +44,7 @@ TEST(ReportCommand, BeyondTheToleranceGivesStatusOneAndSaysWhich) {
   const RunResult run =
       RunQuantora({"--report", "--found=C:66.50,H:7.35", "--tolerance=0.3", "C10H13NO2", "H2O"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(Lines(run.out).front(),
+  EXPECT_EQ(LinesOf(run.out).front(),
             "Anal. Calcd for C10H13NO2: C, 67.02; H, 7.31. Found: C, 66.50; H, 7.35.");
   EXPECT_NE(run.err.find("C10H13NO2: the found C lies beyond the tolerance"), std::string::npos)
       << run.err;
@@ -77,7 +56,7 @@ TEST(ReportCommand, BeyondTheToleranceGivesStatusOneAndSaysWhich) {
 TEST(PatternCommand, CaffeineInAPipeHasNoBars) {
   const RunResult run = RunQuantora({"--pattern", "C8H10N4O2"});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = Lines(run.out);
+  const std::vector<std::string> lines = LinesOf(run.out);
   bool mPlusOne = false;
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find("\xE2\x96"), std::string::npos) << line;
@@ -107,7 +86,7 @@ TEST(PatternCommand, OnATerminalEachPeakHasABar) {
   }
   bool highest = false;
   bool second = false;
-  for (const std::string& line : Lines(output)) {
+  for (const std::string& line : LinesOf(output)) {
     if (line.rfind("194.0804", 0) == 0) {
       highest = line.find(full) != std::string::npos &&
                 line.find(full + "\xE2\x96\x88") == std::string::npos;
@@ -132,7 +111,7 @@ TEST(PatternCommand, CommaLocaleAndAlignedColumns) {
       RunQuantora({"--pattern", "C8H10N4O2"}, RunOptions().WithEnvironment({"LC_ALL=de_DE.UTF-8"}));
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::size_t> commas;
-  for (const std::string& line : Lines(run.out)) {
+  for (const std::string& line : LinesOf(run.out)) {
     if (line.rfind("19", 0) == 0) {
       EXPECT_EQ(line.find('.'), std::string::npos) << line;
       commas.push_back(line.find(',', line.find("  ")));  // the relative column's comma
@@ -197,29 +176,29 @@ TEST(TsvCommand, OneLinePerIonPeakOrElement) {
   const RunResult ions = RunQuantora({"--tsv", "--ion=[M+H]+,[M+Na]+", "-"},
                                      RunOptions().WithInput("C10H13NO2\nTc\nH2O\n"));
   EXPECT_EQ(ions.status, 1);
-  const std::vector<std::string> lines = Lines(ions.out);
+  const std::vector<std::string> lines = LinesOf(ions.out);
   ASSERT_EQ(lines.size(), 6u) << ions.out;
   EXPECT_EQ(lines[0], "formula\tion\thill\tcharge\tmz\tmz_uncertainty\tfound\terror_ppm\terror");
-  const std::vector<std::string> first = Fields(lines[1]);
+  const std::vector<std::string> first = FieldsOf(lines[1]);
   ASSERT_EQ(first.size(), 9u);
   EXPECT_EQ(first[1], "[M+H]+");
   EXPECT_EQ(first[2], "C10H14NO2");
   EXPECT_NEAR(std::stod(first[4]), 180.1019, 0.5e-4);
-  const std::vector<std::string> technetium = Fields(lines[3]);
+  const std::vector<std::string> technetium = FieldsOf(lines[3]);
   ASSERT_EQ(technetium.size(), 9u);
   EXPECT_EQ(technetium[0], "Tc");
   EXPECT_NE(technetium[8].find("no stable isotope"), std::string::npos);
-  EXPECT_EQ(Fields(lines[5])[2], "H2NaO");
+  EXPECT_EQ(FieldsOf(lines[5])[2], "H2NaO");
 
   const RunResult peaks = RunQuantora({"--tsv", "--pattern", "CH4"});
-  EXPECT_EQ(Lines(peaks.out).front(),
+  EXPECT_EQ(LinesOf(peaks.out).front(),
             "formula\tmz\tfraction\trelative\trelative_uncertainty\terror");
-  EXPECT_EQ(Fields(Lines(peaks.out)[1]).size(), 6u);
+  EXPECT_EQ(FieldsOf(LinesOf(peaks.out)[1]).size(), 6u);
   const RunResult elements = RunQuantora({"--tsv", "--ea", "CH4"});
-  EXPECT_EQ(Lines(elements.out),
+  EXPECT_EQ(LinesOf(elements.out),
             (std::vector<std::string>{"formula\tsymbol\tpercent\tfound\tdifference\terror",
-                                      Lines(elements.out)[1], Lines(elements.out)[2]}));
-  EXPECT_EQ(Fields(Lines(elements.out)[1])[1], "C");
+                                      LinesOf(elements.out)[1], LinesOf(elements.out)[2]}));
+  EXPECT_EQ(FieldsOf(LinesOf(elements.out)[1])[1], "C");
 }
 
 TEST(IonCommand, FoundGivesTheErrorInMilliDaltonAndPpm) {
@@ -233,10 +212,10 @@ TEST(IonCommand, FoundGivesTheErrorInMilliDaltonAndPpm) {
 TEST(IonCommand, NuclidesKeepTheirMass) {
   const RunResult run = RunQuantora({"--tsv", "--ion=[M+H]+", "[13C]6H12O6"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = Lines(run.out);
+  const std::vector<std::string> lines = LinesOf(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
   // Six 13C and the added proton.
-  const std::vector<std::string> labelled = Fields(lines[1]);
+  const std::vector<std::string> labelled = FieldsOf(lines[1]);
   EXPECT_EQ(labelled[2], "[13C]6H13O6");
   EXPECT_NEAR(std::stod(labelled[4]), 187.0908, 0.5e-4);
 }
@@ -325,7 +304,7 @@ TEST(SpectraOptions, TheOtherFormulasOfABatchGoOn) {
 
 // The line of the peak whose m/z begins with `mz`; empty without one.
 std::string PeakLine(const std::string& out, const std::string& mz) {
-  for (const std::string& line : Lines(out)) {
+  for (const std::string& line : LinesOf(out)) {
     if (line.rfind(mz, 0) == 0) {
       return line;
     }
@@ -363,7 +342,7 @@ TEST(AbundancesCommand, CaffeinesMPlusOneWithEachSet) {
               std::string::npos)
         << run.out;
     // One line names the set, right under the pattern's title.
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = LinesOf(run.out);
     const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
       return line.starts_with("Isotope pattern of M");
     });
@@ -429,8 +408,8 @@ TEST(PatternCommand, TheResolutionResolvesEthanesMPlusOne) {
     const RunResult run = RunQuantora({"--tsv", c.resolution, "C2H6"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::size_t rows = 0;
-    for (const std::string& line : Lines(run.out)) {
-      const std::vector<std::string> fields = Fields(line);
+    for (const std::string& line : LinesOf(run.out)) {
+      const std::vector<std::string> fields = FieldsOf(line);
       if (fields[0] == "C2H6" && std::fabs(std::stod(fields[1]) - 31.0) < 0.5) {
         ++rows;
       }
@@ -448,9 +427,9 @@ std::vector<std::string> MzOfIons(const std::vector<std::string>& adducts) {
   const RunResult run = RunQuantora({"--tsv", "--ion=" + list, "C10H13NO2"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> mz;
-  const std::vector<std::string> lines = Lines(run.out);
+  const std::vector<std::string> lines = LinesOf(run.out);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    mz.push_back(Fields(lines[i]).at(4));
+    mz.push_back(FieldsOf(lines[i]).at(4));
   }
   EXPECT_EQ(mz.size(), adducts.size()) << run.out;
   return mz;
@@ -670,7 +649,7 @@ TEST(ReportCommand, TheLinesAJournalPrints) {
 TEST(IonCommand, AFoundMzBeyondThePpmIsMarkedOnItsLine) {
   const RunResult table = RunQuantora({"--ion=[M+H]+", "--found=180.1030", "C10H13NO2"});
   EXPECT_EQ(table.status, 1);
-  EXPECT_EQ(Lines(table.out).back(),
+  EXPECT_EQ(LinesOf(table.out).back(),
             "[M+H]+  C10H14NO2  1+      180.1019051094(7)  180.1030  1.09         6.08         "
             "beyond 5.00");
   EXPECT_EQ(table.err, "quantora: C10H13NO2: the found m/z of [M+H]+ lies beyond the tolerance\n");
@@ -681,7 +660,7 @@ TEST(IonCommand, AFoundMzBeyondThePpmIsMarkedOnItsLine) {
 
   const RunResult tsv = RunQuantora({"--tsv", "--ion=[M+H]+", "--found=180.1030", "C10H13NO2"});
   EXPECT_EQ(tsv.status, 1);
-  EXPECT_EQ(Fields(Lines(tsv.out).at(1)).at(8), "beyond the tolerance");
+  EXPECT_EQ(FieldsOf(LinesOf(tsv.out).at(1)).at(8), "beyond the tolerance");
   const RunResult json = RunQuantora({"--json", "--ion=[M+H]+", "--found=180.1030", "C10H13NO2"});
   EXPECT_EQ(json.status, 1);
   const Json entries = Json::parse(json.out);
